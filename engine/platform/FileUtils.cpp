@@ -1,0 +1,87 @@
+#include "engine/platform/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();  // lives for the whole process
+    return *instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+    cache_.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+    cache_.clear();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    cache_.clear();
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+    auto hit = cache_.find(name);
+    if (hit != cache_.end()) return hit->second;
+
+    std::string found;
+    for (const std::string& sp : searchPaths_) {
+        const std::string dir = isAbsolute(sp) ? sp : join(root_, sp);
+        const std::string candidate = join(dir, name);
+        if (isRegularFile(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.empty() && isRegularFile(join(root_, name))) found = join(root_, name);
+    if (found.empty() && isRegularFile(name)) found = name;
+    if (!found.empty()) cache_[name] = found;  // misses are not cached: files may appear later
+    return found;
+}
+
+bool FileUtils::getContents(const std::string& name, std::string& out) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("FileUtils: file not found: %s", name.c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log("FileUtils: cannot open %s", path.c_str());
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return true;
+}
+
+void FileUtils::reset() {
+    root_.clear();
+    searchPaths_.clear();
+    cache_.clear();
+}
+
+}  // namespace engine

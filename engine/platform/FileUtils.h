@@ -1,0 +1,38 @@
+// Finds asset files. A relative name is tried under each search path in
+// order (each path itself relative to the resource root unless absolute),
+// then as given under the resource root, then as given. The first file that
+// exists wins; results are cached until the paths change.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // The folder that relative names and search paths start from ("" = cwd).
+    void setResourceRoot(const std::string& root);
+    const std::string& getResourceRoot() const { return root_; }
+    void addSearchPath(const std::string& path);  // appended after the others
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // The full path of an existing file, or "" when none is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Whole file contents; false (and a log line) when it cannot be read.
+    bool getContents(const std::string& name, std::string& out) const;
+
+    void reset();  // no search paths, no root
+
+private:
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    mutable std::unordered_map<std::string, std::string> cache_;
+};
+
+}  // namespace engine

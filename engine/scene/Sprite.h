@@ -1,0 +1,33 @@
+// A node that shows (part of) a texture as one quad. Its content size follows
+// the texture rectangle; colour and opacity tint it.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Texture2D;
+
+class Sprite : public Node {
+public:
+    static Sprite* create();                                        // empty; draws nothing
+    static Sprite* createWithTexture(Texture2D* texture);           // null texture gives an empty sprite
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+
+    Texture2D* getTexture() const { return texture_; }
+    // The whole texture; the content size becomes its size.
+    virtual void setTexture(Texture2D* texture);
+    void setTexture(Texture2D* texture, const Rect& rect);
+    const Rect& getTextureRect() const { return rect_; }
+    void setTextureRect(const Rect& rect);
+
+protected:
+    Sprite();
+    ~Sprite() override;
+
+private:
+    Texture2D* texture_ = nullptr;  // retained
+    Rect rect_;
+};
+
+}  // namespace engine
