@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -11,6 +12,12 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() { return finishCreate(new Sprite()); }
+
+Sprite* Sprite::create(const std::string& file) {
+    Sprite* s = create();
+    if (s) s->setTexture(TextureCache::getInstance().addImage(file));
+    return s;
+}
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     Sprite* s = create();

@@ -11,6 +11,9 @@ class Texture2D;
 class Sprite : public Node {
 public:
     static Sprite* create();                                        // empty; draws nothing
+    // From a picture found through the search paths; a missing picture logs
+    // its name and gives an empty sprite, never null.
+    static Sprite* create(const std::string& file);
     static Sprite* createWithTexture(Texture2D* texture);           // null texture gives an empty sprite
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
 
