@@ -58,13 +58,15 @@ bool Renderer::open(const RendererOptions& options) {
     // SDL2 turns batching off when a render driver is forced; we want it on.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("Renderer: cannot start SDL video: %s", SDL_GetError());
-            return false;
-        }
-        ownsVideo_ = true;
+    // SDL video and the GL library stay loaded for the rest of the process:
+    // Mesa frees its driver state only when unloaded, and a renderer made
+    // again (every test does) then starts fast.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("Renderer: cannot start SDL video: %s", SDL_GetError());
+        return false;
     }
+    static bool glLoaded = false;
+    if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     pointsW_ = options.width;
     pointsH_ = options.height;
     const Uint32 baseFlags = (options.highDpi ? Uint32(SDL_WINDOW_ALLOW_HIGHDPI) : 0u) | Uint32(SDL_WINDOW_SHOWN);
@@ -141,7 +143,6 @@ Renderer::~Renderer() {
         if (targets_[i].owner) targets_[i].owner->release();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // ---------------------------------------------------------------------------

@@ -110,7 +110,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool ownsVideo_ = false;
     std::string name_;
     std::string description_;
     int pointsW_ = 0, pointsH_ = 0;
