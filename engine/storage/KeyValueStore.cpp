@@ -105,16 +105,17 @@ bool KeyValueStore::open(const std::string& directory) {
     if (!makeDirectories(dir)) log("store: cannot create the data directory %s", dir.c_str());
     const std::string path = dir + "/" + kFileName;
 
-    bool locked = false;
-    if (openFile(path, locked)) return true;
-    if (!locked) {
+    OpenResult result = openFile(path);
+    if (result == OpenResult::Ok) return true;
+    if (result == OpenResult::Damaged) {
         moveAside(path);
-        if (openFile(path, locked)) return true;
+        result = openFile(path);
+        if (result == OpenResult::Ok) return true;
     }
     // The file cannot be used at all: keep this session's values in memory
     // so that the game still behaves, and try the file again next launch.
     log("store: %s cannot be used%s; values are kept in memory until exit", path.c_str(),
-        locked ? " (locked by another process)" : "");
+        result == OpenResult::Locked ? " (locked by another process)" : "");
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
         run(db_, kCreateTable) == SQLITE_OK && prepareStatements()) {
         path_ = path;
@@ -124,8 +125,7 @@ bool KeyValueStore::open(const std::string& directory) {
     return false;
 }
 
-bool KeyValueStore::openFile(const std::string& path, bool& locked) {
-    locked = false;
+KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string problem;
@@ -164,7 +164,7 @@ bool KeyValueStore::openFile(const std::string& path, bool& locked) {
         db_ = db;
         path_ = path;
         persistent_ = true;
-        if (prepareStatements()) return true;
+        if (prepareStatements()) return OpenResult::Ok;
         finalizeStatements();
         db_ = nullptr;
         path_.clear();
@@ -172,13 +172,14 @@ bool KeyValueStore::openFile(const std::string& path, bool& locked) {
         problem = "schema";
         rc = sqlite3_errcode(db);
     }
-    locked = isLockError(rc);
-    if (!locked) {
-        log("store: %s is damaged or not ours (%s: %s); moving it aside and starting fresh", path.c_str(),
-            problem.c_str(), rc == SQLITE_OK ? "unexpected content" : sqlite3_errstr(rc));
-    }
     sqlite3_close_v2(db);
-    return false;
+    if (isLockError(rc)) return OpenResult::Locked;
+    if (problem == "open" || (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) {
+        return OpenResult::Unusable;  // no file we could move aside, or a folder we cannot write to
+    }
+    log("store: %s is damaged or not ours (%s: %s); moving it aside and starting fresh", path.c_str(),
+        problem.c_str(), rc == SQLITE_OK ? "unexpected content" : sqlite3_errstr(rc));
+    return OpenResult::Damaged;
 }
 
 void KeyValueStore::moveAside(const std::string& path) {

@@ -58,7 +58,8 @@ public:
 
 private:
     enum class Kind : int { Bool = 1, Int = 2 };
-    bool openFile(const std::string& path, bool& locked);  // false: damaged, foreign or locked
+    enum class OpenResult { Ok, Damaged, Locked, Unusable };  // Damaged covers foreign files too
+    OpenResult openFile(const std::string& path);
     bool prepareStatements();
     void finalizeStatements();
     bool read(const std::string& key, Kind kind, int& out) const;
