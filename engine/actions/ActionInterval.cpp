@@ -314,6 +314,7 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     std::fill(started_.begin(), started_.end(), 0);
     std::fill(finished_.begin(), finished_.end(), 0);
+    cursor_ = 0;
 }
 void Sequence::update(float t) {
     // T is the time into the sequence. Children before it have finished, the
@@ -321,7 +322,7 @@ void Sequence::update(float t) {
     // child is left running so that an easing may overshoot it.
     const double T = static_cast<double>(t) * duration_;
     const size_t n = actions_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = cursor_; i < n; ++i) {
         if (!target_) return;  // a callback stopped this sequence
         FiniteTimeAction* child = actions_[i];
         const double d = child->getDuration();
@@ -338,6 +339,7 @@ void Sequence::update(float t) {
                 child->update(1.f);
                 if (target_) child->stop();
             }
+            if (cursor_ == i) cursor_ = i + 1;
             continue;
         }
         child->update(t == 1.f ? 1.f : static_cast<float>((T - starts_[i]) / d));

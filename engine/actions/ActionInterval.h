@@ -193,6 +193,7 @@ private:
     std::vector<double> starts_;
     std::vector<char> started_;
     std::vector<char> finished_;
+    size_t cursor_ = 0;  // children before it have finished
 };
 
 // Runs its actions side by side; it lasts as long as the longest.

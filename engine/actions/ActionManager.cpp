@@ -26,6 +26,7 @@ void ActionManager::addAction(Action* action, Node* target) {
         elements_.push_back(std::make_unique<Element>());
         e = elements_.back().get();
         e->target = target;
+        e->index = elements_.size() - 1;
         byTarget_[target] = e;
     }
     action->retain();
@@ -39,7 +40,10 @@ void ActionManager::clearSlot(Element& e, size_t index) {
     e.actions[index] = nullptr;
     action->stop();
     action->release();
-    dirty_ = true;
+    if (!e.dirty) {
+        e.dirty = true;
+        dirty_.push_back(&e);
+    }
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -116,17 +120,24 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    if (!dirty_) return;
-    dirty_ = false;
-    for (auto& e : elements_) {
-        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-        if (e->actions.empty()) {
-            byTarget_.erase(e->target);
-            e->target = nullptr;
-        }
+    // Elements removed here may be ones still listed later, so mark first.
+    std::vector<Element*> dirty;
+    dirty.swap(dirty_);
+    for (Element* e : dirty) compactElement(*e);
+}
+
+void ActionManager::compactElement(Element& e) {
+    e.dirty = false;
+    e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
+    if (!e.actions.empty()) return;
+    // Swap-remove: the last element takes this one's place.
+    byTarget_.erase(e.target);
+    const size_t index = e.index;
+    if (index + 1 != elements_.size()) {
+        std::swap(elements_[index], elements_.back());
+        elements_[index]->index = index;
     }
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const auto& e) { return !e->target; }),
-                    elements_.end());
+    elements_.pop_back();  // destroys e
 }
 
 void ActionManager::removeAll() {

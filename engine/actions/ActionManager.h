@@ -33,15 +33,19 @@ private:
     struct Element {
         Node* target = nullptr;
         std::vector<Action*> actions;  // retained; null marks a slot removed during a walk
+        size_t index = 0;              // position in elements_
+        bool dirty = false;            // has null slots to compact
     };
     Element* find(const Node* target) const;
     void clearSlot(Element& e, size_t index);
+    // Drops null slots of the elements marked dirty and removes empty ones.
     void compact();
+    void compactElement(Element& e);
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> byTarget_;
+    std::vector<Element*> dirty_;
     bool updating_ = false;
-    bool dirty_ = false;
 };
 
 }  // namespace engine

@@ -123,6 +123,11 @@ bool Node::isAncestorOf(const Node* node) const {
 
 void Node::detachChild(size_t index, bool cleanup) {
     Node* child = children_[index];
+    if (child->detaching_) {
+        log("Node::removeChild: '%s' is already being removed", child->name_.c_str());
+        return;
+    }
+    child->detaching_ = true;
     child->retain();  // keep it alive through onExit, whatever that does
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
@@ -132,6 +137,7 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->parent_ = nullptr;
         child->autorelease();  // the parent's reference dies at the end of the frame
     }
+    child->detaching_ = false;
     child->release();
 }
 
@@ -157,7 +163,11 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // onExit handlers may add or remove children; repeat until the list is empty.
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+    while (!children_.empty()) {
+        const size_t before = children_.size();
+        detachChild(children_.size() - 1, cleanup);
+        if (children_.size() >= before) break;  // an onExit put a child back; stop rather than spin
+    }
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
@@ -235,12 +245,13 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     Vec2 pos = position_;
     if (ignoreAnchorForPosition_) pos += ap;
 
-    float c = 1.f, s = 0.f;
-    if (rotation_ != 0.f) {
+    if (rotation_ != cachedRotation_) {
         const float rad = rotation_ * kPi / 180.f;
-        c = std::cos(rad);
-        s = std::sin(rad);
+        cachedCos_ = std::cos(rad);
+        cachedSin_ = std::sin(rad);
+        cachedRotation_ = rotation_;
     }
+    const float c = cachedCos_, s = cachedSin_;
     // translate(pos) * rotate(clockwise) * scale * translate(-anchor)
     AffineTransform t;
     t.a = c * scaleX_;

@@ -202,8 +202,12 @@ private:
 
     bool running_ = false;
     bool paused_ = false;
+    bool detaching_ = false;
 
     mutable bool transformDirty_ = true;
+    mutable float cachedRotation_ = 0.f;  // the angle cachedCos_/cachedSin_ belong to
+    mutable float cachedCos_ = 1.f;
+    mutable float cachedSin_ = 0.f;
     mutable AffineTransform localTransform_;
     AffineTransform worldTransform_;
 
