@@ -64,7 +64,8 @@ public:
     Limits getLimits() const;
 
     // Main thread. Requests started and not yet called back: queued, in
-    // flight, or done and waiting for the next frame.
+    // flight, or done and waiting for the next frame (a completion that a
+    // director reset threw away stays counted until shutdown()).
     size_t getPendingCount() const { return generation_->pending; }
 
     // Cancels everything in flight or queued, without calling back, and

@@ -212,6 +212,7 @@ TEST_F(HttpClientTest, ResponsesReportTheOutcomeOfEachKindOfRequest) {
         {"redirect to file", server->url("/to-file"), false, -1, "", 0, "\"file\""},
         {"file url", "file://" + dir.file("secret.txt"), false, 0, "", 0, "\"file\""},
         {"ftp url", ftp, false, 0, "", 0, "\"ftp\""},
+        {"malformed url", "http://[::1", false, 0, "", 0, ""},
         {"three redirects", server->url("/hop/3"), true, 200, "arrived", 7, ""},
         {"four redirects", server->url("/hop/4"), false, -1, "", 0, "edirect"},
     };
