@@ -143,29 +143,31 @@ Sound makeSparkleSwish() {
 }
 
 Sound makeGiggle() {
-    Mono x = blank(1.2);
+    Mono x = blank(1.0);
     Rng rng(104);
-    struct Syllable { double at, length, p0, p1; };
+    // Short bright "hee"s with breaths between them, bouncing in pitch and
+    // tumbling down; the last one is held a little.
+    struct Syllable { double at, length, p0, p1, amp; };
     const Syllable phrase[] = {
-        {0.00, 0.10, 560, 660}, {0.14, 0.085, 720, 630}, {0.255, 0.085, 690, 610},
-        {0.37, 0.085, 650, 570}, {0.485, 0.09, 610, 530}, {0.61, 0.22, 580, 440},
+        {0.00, 0.055, 600, 700, 1.0},  {0.12, 0.045, 730, 660, 0.95}, {0.23, 0.045, 700, 640, 0.9},
+        {0.34, 0.045, 670, 600, 0.85}, {0.45, 0.045, 640, 570, 0.8},  {0.57, 0.15, 610, 470, 0.85},
     };
     for (const Syllable& s : phrase) {
-        const double h = 0.025;  // the breathy "h" before each vowel
+        const double h = 0.02;  // the breathy "h" before each vowel
         VoiceShape v;
         v.pitch = [=](double t) {
             double u = std::clamp((t - h) / s.length, 0.0, 1.0);
-            return (s.p0 + (s.p1 - s.p0) * u) * (1.0 + 0.015 * std::sin(kTwoPi * 7.0 * t));
+            return s.p0 + (s.p1 - s.p0) * u + 40.0 * std::sin(kPi * u);
         };
         v.vowel = [=](double t) {
             double u = std::clamp((t - h) / s.length, 0.0, 1.0);
             return Formants{420.0 + 120.0 * u, 2800.0 - 300.0 * u, 3600.0};  // "hee" opening to "heh"
         };
-        v.level = [=](double t) { return gateEnv(t, h + 0.012, h + s.length, 0.035); };
-        v.breath = [=](double t) { return t < h + 0.01 ? 0.6 : 0.05; };
-        addVoice(x, rng, 0.002 + s.at, h + s.length + 0.05, v);
+        v.level = [=](double t) { return s.amp * gateEnv(t, h + 0.008, h + s.length, 0.02); };
+        v.breath = [=](double t) { return t < h + 0.005 ? 0.7 : 0.12; };
+        addVoice(x, rng, 0.002 + s.at, h + s.length + 0.04, v);
     }
-    return finishOneShot(std::move(x), 0.05);
+    return finishOneShot(std::move(x), 0.03);
 }
 
 Sound makeCheer() {
@@ -221,7 +223,7 @@ Sound makeCheer() {
     for (size_t i = 0; i < x.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
         double bed = gateEnv(t, 0.3, 2.0, 1.0) * bedHi.process(bedLo.process(rng.noise()));
-        x[i] = static_cast<float>(0.55 * x[i] + 0.5 * voices[i] + 0.12 * whistle[i] + 0.15 * bed);
+        x[i] = static_cast<float>(0.55 * x[i] + 0.7 * voices[i] + 0.12 * whistle[i] + 0.15 * bed);
     }
     return finishOneShot(std::move(x), 0.3);
 }
@@ -261,7 +263,7 @@ Sound makeStampThud() {
     Mono x = blank(0.45);
     Rng rng(108);
     addGlide(x, 0.002, 120.0, 48.0, 0.09, 1.0, 0.002, 0.09);      // the body
-    addGlide(x, 0.002, 260.0, 180.0, 0.04, 0.45, 0.001, 0.03);     // the "thock" small speakers can play
+    addGlide(x, 0.002, 260.0, 180.0, 0.04, 0.8, 0.001, 0.035);     // the "thock" small speakers can play
     addNoiseBurst(x, rng, 0.002, 0.001, 0.025, Biquad::lowpass(900.0), 0.7);
     addNoiseBurst(x, rng, 0.002, 0.0003, 0.004, Biquad::bandpass(2200.0, 1.0), 0.25);  // paper slap
     return finishOneShot(std::move(x), 0.05);
@@ -320,9 +322,9 @@ Sound makeComb() {
         for (int i = 0; i < n; ++i) {
             double u = static_cast<double>(i) / n;
             // teeth catching hair: a soft train of ticks about 90 a second
-            tick *= 0.9985;
+            tick *= 0.995;
             if (rng.uniform() < 90.0 / kRate) tick = rng.range(0.6, 1.0);
-            double grain = 0.55 + 0.45 * tick;
+            double grain = 0.35 + 0.65 * tick;
             addAt(x, frames(at) + i, hump(u) * grain * hp.process(band.process(rng.noise())));
         }
     }
@@ -341,18 +343,22 @@ Sound makeShowerLoop() {
         double t = static_cast<double>(i) / n;  // LFOs run whole cycles per loop
         double sway = 1.0 + 0.12 * std::sin(kTwoPi * 2.0 * t) + 0.08 * std::sin(kTwoPi * 5.0 * t + 1.0);
         double w = white[i];
-        return sway * (0.6 * lp.process(hp.process(w)) + 0.5 * mid.process(w));
+        return sway * (0.3 * lp.process(hp.process(w)) + 0.2 * mid.process(w));
     });
-    // Droplets and splashes, placed round the loop.
+    // Splashes and droplets, placed round the loop: thousands of tiny
+    // impacts, a few of them loud, are what make noise sound wet.
     Mono extra(n + frames(0.1), 0.0f);
-    for (int k = 0; k < 120; ++k) {
+    for (int k = 0; k < 4500; ++k) {
         double at = rng.range(0.0, 3.0);
-        double hz = rng.range(1200.0, 4000.0);
-        addGlide(extra, at, hz, hz * 1.6, 0.01, rng.range(0.05, 0.18), 0.0005, 0.006);
+        double hz = 1000.0 * std::pow(9.0, rng.uniform());
+        double amp = 0.15 * std::pow(-std::log(std::max(1e-6, rng.uniform())), 1.3);
+        addNoiseBurst(extra, rng, at, 0.0002, rng.range(0.0005, 0.0025), Biquad::bandpass(hz, 1.5), amp);
     }
-    for (int k = 0; k < 600; ++k)
-        addNoiseBurst(extra, rng, rng.range(0.0, 3.0), 0.0002, 0.0015, Biquad::bandpass(rng.range(2000.0, 6000.0), 2.0),
-                      rng.range(0.1, 0.4));
+    for (int k = 0; k < 150; ++k) {
+        double at = rng.range(0.0, 3.0);
+        double hz = rng.range(1500.0, 5000.0);
+        addGlide(extra, at, hz, hz * 1.6, 0.01, rng.range(0.08, 0.25), 0.0005, rng.range(0.004, 0.008));
+    }
     wrapTail(extra, n);
     for (int i = 0; i < n; ++i) x[i] += extra[i];
     return finishLoop(std::move(x));
@@ -371,12 +377,12 @@ Sound makeDryerLoop() {
         // The motor hum: harmonics of the shaft, a little brighter around the fan's whine.
         double hum = 0.0;
         for (int k = 1; k <= 24; ++k) {
-            double a = 1.0 / k + (k == 7 ? 0.35 : 0.0) + (k == 14 ? 0.15 : 0.0);
+            double a = 1.0 / k + (k == 7 ? 0.6 : 0.0) + (k == 14 ? 0.3 : 0.0) + (k == 21 ? 0.15 : 0.0);
             hum += a * std::sin(kTwoPi * motor * k * t + k * 0.7);
         }
         double flutter = 1.0 + 0.06 * std::sin(kTwoPi * 4.0 * u) + 0.04 * std::sin(kTwoPi * 11.0 * u);
         double w = white[i];
-        return 0.12 * hum + flutter * (0.9 * air.process(w) + 0.6 * rush.process(w));
+        return 0.25 * hum + flutter * (0.9 * air.process(w) + 0.6 * rush.process(w));
     });
     return finishLoop(std::move(x));
 }

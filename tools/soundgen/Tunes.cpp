@@ -33,7 +33,7 @@ int bassRoot(const Chord& c) {
 }
 
 Sound finishTune(Stereo pcm) {
-    normalizeTo(pcm, -3.5);
+    normalizeTo(pcm, -5.0);  // a little under the effects, which play on top
     Sound s;
     s.pcm = std::move(pcm);
     s.channels = 2;
