@@ -87,20 +87,6 @@ private:
     double y_ = 0.0;
 };
 
-// Phase accumulator; the waveform helpers take a phase in cycles.
-class Phasor {
-public:
-    double step(double hz) { double p = phase_; phase_ += hz / kRate; phase_ -= std::floor(phase_); return p; }
-    double phase() const { return phase_; }
-    void reset(double p = 0.0) { phase_ = p; }
-
-private:
-    double phase_ = 0.0;
-};
-
-inline double sine(double phase) { return std::sin(kTwoPi * phase); }
-inline double triangle(double phase) { return 1.0 - 4.0 * std::fabs(phase - std::floor(phase + 0.5)); }
-
 // Attack then exponential decay; time in seconds since the note started.
 inline double pluckEnv(double t, double attack, double decay) {
     if (t < 0.0) return 0.0;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,8 +52,18 @@ const Recipe kRecipes[] = {
     {"sound/shutoufa.mp3", makeComb, 96},
 };
 
-// Writes through a temporary name so a reader never sees half a file.
+// True when `path` already holds exactly `bytes`.
+bool sameContents(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return old == bytes;
+}
+
+// Writes through a temporary name so a reader never sees half a file; an
+// unchanged file is left alone so its time stamp does not move.
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    if (sameContents(path, bytes)) return true;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::filesystem::path tmp = path;
