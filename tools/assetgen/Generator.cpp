@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,9 +65,20 @@ Image Generator::renderText(const std::string& label, const std::string& svg, co
     return image;
 }
 
-Image Generator::renderSource(const std::string& rel, const TokenMap& tokens, int width, int height) {
+Image Generator::renderSource(const std::string& rel, const TokenMap& tokens, int width, int height, bool strict) {
     std::string svg;
     if (!readSource(rel, svg)) return Image();
+    double w = 0, h = 0;
+    if (svgSize(svg, w, h) && (std::lround(w) != width || std::lround(h) != height)) {
+        const std::string message = rel + " is drawn " + std::to_string(std::lround(w)) + " x " +
+                                    std::to_string(std::lround(h)) + " but its place is " + std::to_string(width) +
+                                    " x " + std::to_string(height);
+        if (strict) {
+            fail(message);
+            return Image();
+        }
+        warn(message + "; scaled to fit");
+    }
     return renderText(rel, svg, tokens, width, height);
 }
 

@@ -31,8 +31,9 @@ public:
     bool readSource(const std::string& rel, std::string& out);  // false + error recorded when missing
 
     // Fills the tokens and renders rel into a width x height picture; an empty
-    // picture and a recorded error on failure.
-    Image renderSource(const std::string& rel, const TokenMap& tokens, int width, int height);
+    // picture and a recorded error on failure. A source that declares another
+    // size is an error (strict) or a warning, since it would be scaled.
+    Image renderSource(const std::string& rel, const TokenMap& tokens, int width, int height, bool strict = true);
     Image renderText(const std::string& label, const std::string& svg, const TokenMap& tokens, int width,
                      int height);
 

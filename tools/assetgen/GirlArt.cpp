@@ -21,20 +21,29 @@ Image overlay(const Image& base, const Image& top) {
 }
 
 // A clearly marked stand-in for a dress-up item whose SVG has not been drawn
-// yet: magenta stripes in a dashed frame, with the item number.
-std::string placeholderSvg(const std::string& kind, int n, int w, int h) {
-    char svg[2048];
+// yet: a dashed magenta outline of the kind of item, with magenta stripes,
+// where the item will sit (so it never hides the face).
+std::string placeholderSvg(const std::string& kind, int w, int h) {
+    std::string shape;
+    if (kind == "yifu") {
+        shape = "<path d='M110,12 C130,26 210,26 230,12 L300,60 L280,130 L250,116 L262,420 L78,420 L90,116 "
+                "L60,130 L40,60 Z'/>";
+    } else if (kind == "toushi") {
+        shape = "<path d='M40,150 C60,60 220,60 240,150 L214,150 C200,96 80,96 66,150 Z'/>";
+    } else if (kind == "xianglian") {
+        shape = "<path d='M20,14 C30,90 130,90 140,14 L126,14 C118,70 42,70 34,14 Z'/><circle cx='80' cy='88' r='16'/>";
+    } else {
+        shape = "<circle cx='28' cy='40' r='20'/><circle cx='272' cy='40' r='20'/>";
+    }
+    char svg[1024];
     std::snprintf(svg, sizeof svg,
                   "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d' viewBox='0 0 %d %d'>"
-                  "<defs><pattern id='s' width='16' height='16' patternUnits='userSpaceOnUse' "
-                  "patternTransform='rotate(45)'><rect width='8' height='16' fill='#ff00cc' opacity='0.35'/>"
-                  "</pattern></defs>"
-                  "<rect x='4' y='4' width='%d' height='%d' rx='14' fill='url(#s)' stroke='#ff00cc' "
-                  "stroke-width='4' stroke-dasharray='12 8'/>"
-                  "<text x='%d' y='%d' font-family='DejaVu Sans' font-weight='bold' font-size='%d' "
-                  "text-anchor='middle' fill='#ff00cc'>%s %d?</text></svg>",
-                  w, h, w, h, w - 8, h - 8, w / 2, h / 2 + 8, h < 120 ? 18 : 26, kind.c_str(), n);
-    return svg;
+                  "<defs><pattern id='s' width='12' height='12' patternUnits='userSpaceOnUse' "
+                  "patternTransform='rotate(45)'><rect width='6' height='12' fill='#ff00cc' opacity='0.45'/>"
+                  "</pattern></defs><g fill='url(#s)' stroke='#ff00cc' stroke-width='4' "
+                  "stroke-dasharray='10 6'>",
+                  w, h, w, h);
+    return std::string(svg) + shape + "</g></svg>";
 }
 
 }  // namespace
@@ -88,9 +97,9 @@ void addGirlJobs(Generator& gen, std::vector<Job>& jobs) {
                 const std::string name = std::string("2/1/") + kind + std::to_string(n) + ".png";
                 const std::string rel = std::string("art/dressup/") + kind + "/" + std::to_string(n) + ".svg";
                 if (gen.sourceExists(rel)) {
-                    gen.put(name, gen.renderSource(rel, gen.palette().tokens(0, 0), box.w, box.h));
+                    gen.put(name, gen.renderSource(rel, gen.palette().tokens(0, 0), box.w, box.h, false));
                 } else {
-                    gen.put(name, gen.renderText(name, placeholderSvg(kind, n, box.w, box.h), {}, box.w, box.h), true);
+                    gen.put(name, gen.renderText(name, placeholderSvg(kind, box.w, box.h), {}, box.w, box.h), true);
                 }
             });
         }

@@ -45,6 +45,15 @@ Image renderSvg(const std::string& svg, int width, int height, std::string& erro
     return ok ? image : Image();
 }
 
+bool svgSize(const std::string& svg, double& width, double& height) {
+    std::string error;
+    RsvgHandle* handle = openSvg(svg, error);
+    if (!handle) return false;
+    const bool sized = rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height);
+    g_object_unref(handle);
+    return sized;
+}
+
 Image renderSvgNatural(const std::string& svg, std::string& error) {
     RsvgHandle* handle = openSvg(svg, error);
     if (!handle) return Image();

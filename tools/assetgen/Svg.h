@@ -11,6 +11,8 @@
 Image renderSvg(const std::string& svg, int width, int height, std::string& error);
 // Renders svg at its own width/height attributes.
 Image renderSvgNatural(const std::string& svg, std::string& error);
+// The width/height the document declares; false when it declares none.
+bool svgSize(const std::string& svg, double& width, double& height);
 // Draws svg into an existing context, fitted to the rectangle.
 bool drawSvg(cairo_t* cr, const std::string& svg, double x, double y, double width, double height,
              std::string& error);
