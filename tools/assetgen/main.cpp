@@ -4,6 +4,8 @@
 // pictures, then contact sheets), each run on all cores; the stamp is written
 // only when every picture was made and the manifest check passed, so a failed
 // run is retried by the next build.
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 int main(int argc, char** argv) {
     std::string src, out, stamp;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t cpus;  // the cores this process may use (a CI runner may allow fewer than the machine has)
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) threads = CPU_COUNT(&cpus);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--src") src = argv[i + 1];
