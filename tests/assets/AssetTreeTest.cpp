@@ -5,6 +5,8 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,6 +58,45 @@ std::vector<std::string> manifestNames() {
         if (!line.empty() && line[0] != '#') names.push_back(line);
     }
     return names;
+}
+
+
+struct Rgba {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;  // 4 bytes a pixel
+    uint8_t alpha(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : px[(y * w + x) * 4 + 3]; }
+};
+
+Rgba loadRgba(const std::string& path) {
+    Rgba out;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return out;
+    out.w = rgba->w;
+    out.h = rgba->h;
+    out.px.resize(size_t(out.w) * out.h * 4);
+    for (int y = 0; y < out.h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, out.w * 4, &out.px[size_t(y) * out.w * 4]);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+rapidjson::Document readRig() {
+    rapidjson::Document rig;
+    rig.Parse(readFile(std::string(SALON_ASSET_SOURCES) + "/art/girl/rig.json").c_str());
+    return rig;
+}
+
+// The rig box [x, y, w, h] of a layer (at a length for hair).
+std::vector<int> rigBox(const rapidjson::Document& rig, const std::string& layer, const char* length = nullptr) {
+    for (const auto& l : rig["layers"].GetArray()) {
+        if (layer != l["name"].GetString()) continue;
+        const auto& b = length ? l["box"][length] : l["box"];
+        return {b[0].GetInt(), b[1].GetInt(), b[2].GetInt(), b[3].GetInt()};
+    }
+    return {0, 0, 0, 0};
 }
 
 class AssetTree : public ::testing::Test {
@@ -182,6 +223,66 @@ TEST_F(AssetTree, DyeSwatchesShowThePaletteColours) {
         EXPECT_EQ(px[3], 255);
         SDL_FreeSurface(rgba);
     }
+}
+
+// With all five parts in one state the hair is one head of hair: the two
+// front pictures (one of them mirrored, as the game shows part 1) cover the
+// whole crown with no gap at the parting, and the back hair has no hole.
+TEST_F(AssetTree, HairPartsJoinWithoutGaps) {
+    const rapidjson::Document rig = readRig();
+    ASSERT_TRUE(rig.IsObject() && rig.HasMember("layers"));
+    const char* lengths[3] = {"duan", "zhong", "chang"};
+    auto& files = engine::FileUtils::getInstance();
+    for (const char* length : lengths) {
+        for (const char* style : {"zhi", "da", "xiao"}) {
+            SCOPED_TRACE(std::string(length) + "_" + style);
+            const Rgba front = loadRgba(files.fullPathForFilename(std::string("3/") + length + "/youqian_" + style + "1.png"));
+            const Rgba back = loadRgba(files.fullPathForFilename(std::string("3/hou/") + length + "_" + style + "1.png"));
+            ASSERT_GT(front.w, 0);
+            ASSERT_GT(back.w, 0);
+            const auto b1 = rigBox(rig, "hair1", length), b2 = rigBox(rig, "hair2", length);
+            const auto b5 = rigBox(rig, "hair5", length);
+            auto frontAlpha = [&](int x, int y) {
+                const uint8_t right = front.alpha(x - b2[0], y - b2[1]);
+                const uint8_t left = front.alpha(b1[0] + b1[2] - 1 - x, y - b1[1]);  // part 1, mirrored
+                return std::max(right, left);
+            };
+            int holes = 0;
+            // inside the crown, above the fringe
+            for (int y = 130; y < 212; y += 2)
+                for (int x = 250; x <= 518; ++x) {
+                    const double dx = (x - 384) / 140.0, dy = (y - 262) / 136.0;
+                    if (dx * dx + dy * dy < 1.0 && frontAlpha(x, y) < 250) ++holes;
+                }
+            EXPECT_EQ(holes, 0) << "transparent points in the crown of the front hair";
+            // the back hair: solid down the middle behind the head
+            int backHoles = 0;
+            for (int y = 130; y < b5[1] + b5[3] - 40; y += 2)
+                if (back.alpha(384 - b5[0], y - b5[1]) < 250) ++backHoles;
+            EXPECT_EQ(backHoles, 0);
+        }
+    }
+}
+
+// The generator is deterministic: a second run, on another number of
+// threads, writes the same bytes for every name.
+TEST_F(AssetTree, GeneratorRunsAreByteIdentical) {
+    const std::string generator = SALON_ASSETGEN;
+    if (generator.empty()) GTEST_SKIP() << "no generator in this build";
+    char pattern[] = "/tmp/salon_assets_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string out = pattern;
+    const std::string command = "'" + generator + "' --src '" + SALON_ASSET_SOURCES + "' --out '" + out +
+                                "' --threads 2 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const std::string& name : manifestNames()) {
+        SCOPED_TRACE(name);
+        const std::string rel = name.find('/') == std::string::npos ? "common/" + name : name;
+        const std::string again = readFile(out + "/" + rel);
+        ASSERT_FALSE(again.empty());
+        EXPECT_TRUE(again == readFile(std::string(SALON_ASSET_TREE) + "/" + rel));
+    }
+    std::filesystem::remove_all(out);
 }
 
 // Every code in the level table is one the game can show and score.
