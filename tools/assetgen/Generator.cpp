@@ -79,7 +79,22 @@ Image Generator::renderSource(const std::string& rel, const TokenMap& tokens, in
         }
         warn(message + "; scaled to fit");
     }
-    return renderText(rel, svg, tokens, width, height);
+    Image image = renderText(rel, svg, tokens, width, height);
+    if (strict && touchesEdge(image)) warn(rel + " reaches the edge of its picture and may be cut off");
+    return image;
+}
+
+bool Generator::touchesEdge(const Image& image) {
+    if (!image.valid()) return false;
+    cairo_surface_flush(image.surface());
+    const unsigned char* data = cairo_image_surface_get_data(image.surface());
+    const int stride = cairo_image_surface_get_stride(image.surface());
+    auto alpha = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24; };
+    for (int x = 0; x < image.width(); ++x)
+        if (alpha(x, 0) > 24 || alpha(x, image.height() - 1) > 24) return true;
+    for (int y = 0; y < image.height(); ++y)
+        if (alpha(0, y) > 24 || alpha(image.width() - 1, y) > 24) return true;
+    return false;
 }
 
 std::string Generator::outPath(const std::string& name) const {

@@ -34,6 +34,8 @@ public:
     // picture and a recorded error on failure. A source that declares another
     // size is an error (strict) or a warning, since it would be scaled.
     Image renderSource(const std::string& rel, const TokenMap& tokens, int width, int height, bool strict = true);
+    // True when an opaque pixel touches the picture's border: the art is probably cut off.
+    static bool touchesEdge(const Image& image);
     Image renderText(const std::string& label, const std::string& svg, const TokenMap& tokens, int width,
                      int height);
 
