@@ -73,6 +73,26 @@ bool Rig::load(const std::string& path, std::string& error) {
             return false;
         }
     }
+    // A mirrored hair part shows its partner's picture flipped in place, so its
+    // box must be the partner's box mirrored about the canvas centre line.
+    for (const auto& l : layers) {
+        if (!l.part || !l.flip) continue;
+        const RigLayer* partner = nullptr;
+        for (const auto& o : layers)
+            if (o.part && !o.flip && o.family == l.family) partner = &o;
+        for (int i = 0; i < 3 && partner; ++i) {
+            const Box& a = l.lengthBox[i];
+            const Box& b = partner->lengthBox[i];
+            if (a.x != 768 - (b.x + b.w) || a.y != b.y || a.w != b.w || a.h != b.h) {
+                error = path + ": box of " + l.name + " is not the mirror of " + partner->name + "'s";
+                return false;
+            }
+        }
+        if (!partner) {
+            error = path + ": mirrored layer " + l.name + " has no unmirrored partner";
+            return false;
+        }
+    }
     return true;
 }
 
