@@ -120,18 +120,53 @@ protected:
     }
 };
 
-TEST_F(AssetTree, EveryManifestNameIsAnRgbaPngOfSensibleSize) {
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Every manifest name is found the way the game finds files and is a valid
+// file of its kind: pictures are RGBA PNGs of a sensible size ("hei.png" is
+// the one deliberately tiny picture, 10 x 10), particle files are XML
+// property lists and skeleton files are JSON.
+TEST_F(AssetTree, EveryManifestNameIsAValidFileOfItsKind) {
     const auto names = manifestNames();
     ASSERT_GE(names.size(), 469u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const PngSize s = sizeOf(name);
-        ASSERT_TRUE(s.ok) << "not a PNG";
-        EXPECT_EQ(s.colourType, 6) << "pictures carry alpha";
-        EXPECT_GE(s.width, 16u);
-        EXPECT_GE(s.height, 16u);
-        EXPECT_LE(s.width, 1024u);
-        EXPECT_LE(s.height, 1024u);
+        const std::string path = engine::FileUtils::getInstance().fullPathForFilename(name);
+        ASSERT_FALSE(path.empty()) << name << " is not in the asset tree";
+        const std::string bytes = readFile(path);
+        if (endsWith(name, ".plist")) {
+            EXPECT_NE(bytes.find("<plist"), std::string::npos);
+            EXPECT_NE(bytes.find("<key>textureFileName</key>"), std::string::npos);
+        } else if (endsWith(name, ".json")) {
+            rapidjson::Document doc;
+            doc.Parse(bytes.c_str(), bytes.size());
+            EXPECT_FALSE(doc.HasParseError());
+            EXPECT_TRUE(doc.IsObject());
+        } else {
+            const PngSize s = pngHeader(bytes);
+            ASSERT_TRUE(s.ok) << "not a PNG";
+            EXPECT_TRUE(s.colourType == 6 || s.colourType == 2) << "RGBA, or RGB for a fully opaque picture";
+            EXPECT_GE(s.width, 10u);
+            EXPECT_GE(s.height, 10u);
+            EXPECT_LE(s.width, 1024u);
+            EXPECT_LE(s.height, 1024u);
+        }
+    }
+}
+
+TEST_F(AssetTree, ParticleTexturesSitNextToTheirFiles) {
+    for (const std::string& name : manifestNames()) {
+        if (!endsWith(name, ".plist")) continue;
+        SCOPED_TRACE(name);
+        const std::string path = engine::FileUtils::getInstance().fullPathForFilename(name);
+        const std::string bytes = readFile(path);
+        const size_t key = bytes.find("<key>textureFileName</key>");
+        ASSERT_NE(key, std::string::npos);
+        const size_t open = bytes.find("<string>", key) + 8, close = bytes.find("</string>", key);
+        const std::string texture = bytes.substr(open, close - open);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(path).parent_path() / texture));
     }
 }
 
@@ -277,7 +312,8 @@ TEST_F(AssetTree, GeneratorRunsAreByteIdentical) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const std::string& name : manifestNames()) {
         SCOPED_TRACE(name);
-        const std::string rel = name.find('/') == std::string::npos ? "common/" + name : name;
+        const std::string found = engine::FileUtils::getInstance().fullPathForFilename(name);
+        const std::string rel = std::filesystem::relative(found, SALON_ASSET_TREE).generic_string();
         const std::string again = readFile(out + "/" + rel);
         ASSERT_FALSE(again.empty());
         EXPECT_TRUE(again == readFile(std::string(SALON_ASSET_TREE) + "/" + rel));

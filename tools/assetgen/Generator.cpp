@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -142,6 +143,31 @@ std::set<std::string> Generator::producedNames() const {
 void Generator::writeExtra(const std::string& rel, const Image& image) {
     std::string error;
     if (!image.writePng(out_ + "/" + rel, error)) fail(error);
+}
+
+void Generator::writeFile(const std::string& rel, const std::string& bytes) {
+    const std::filesystem::path path = out_ + "/" + rel;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) fail("cannot write " + path.string());
+}
+
+std::vector<std::string> Generator::listSources(const std::string& relDir, const std::string& suffix) const {
+    std::vector<std::string> found;
+    std::error_code ec;
+    const std::filesystem::path base = src_ + "/" + relDir;
+    if (!std::filesystem::is_directory(base, ec)) return found;
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string rel = std::filesystem::relative(it->path(), src_).generic_string();
+        if (rel.size() > suffix.size() && rel.compare(rel.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(rel);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 void Generator::fail(const std::string& message) {

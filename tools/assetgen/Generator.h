@@ -47,6 +47,10 @@ public:
 
     // A file outside the search-path tree (contact sheets): rel under the output folder.
     void writeExtra(const std::string& rel, const Image& image);
+    // Writes bytes to rel under the output folder (data files: property lists, skeletons).
+    void writeFile(const std::string& rel, const std::string& bytes);
+    // Source files under relDir (relative to assets/) ending in suffix, sorted, relative to assets/.
+    std::vector<std::string> listSources(const std::string& relDir, const std::string& suffix) const;
 
     // Where a game name lives in the tree: names with a folder sit at the
     // root ("2/3/ren1.png"), bare names in the search path "common".
@@ -81,5 +85,7 @@ extern const char* const kDressKinds[4];  // yifu, toushi, xianglian, erhuan
 void addGirlJobs(Generator& gen, std::vector<Job>& jobs);         // bodies, eyelids, hair, dress-up, snippets
 void addCardJobs(Generator& gen, std::vector<Job>& jobs);         // list icons, clear, target cards
 void addContactSheetJobs(Generator& gen, std::vector<Job>& jobs); // review sheets
+void addPictureJobs(Generator& gen, std::vector<Job>& jobs);      // tools, interface, particle textures, icons
+void addDataJobs(Generator& gen, std::vector<Job>& jobs);         // particle files, skeletons and their atlases
 // Checks the manifest against what was made; false when a name is missing.
 bool checkManifest(Generator& gen, const std::string& manifestPath);

@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
 
     std::vector<Job> jobs;
     addGirlJobs(gen, jobs);
+    addPictureJobs(gen, jobs);
+    addDataJobs(gen, jobs);
     Generator::runParallel(jobs, threads);
     if (!gen.failed()) {
         addCardJobs(gen, jobs);
