@@ -61,7 +61,10 @@ void MotionStreak::onEnter() {
     schedule([this](float dt) { update(dt); }, 0.f, kUpdateKey);
 }
 
-void MotionStreak::reset() { points_.clear(); }
+void MotionStreak::reset() {
+    points_.clear();
+    hasLastPoint_ = false;
+}
 
 Vec2 MotionStreak::headInWorld() const { return convertToWorldSpace(getAnchorPointInPoints()); }
 
@@ -70,12 +73,14 @@ void MotionStreak::update(float dt) {
         for (Point& p : points_) p.age += dt;
         while (!points_.empty() && points_.front().age >= fadeTime_) points_.pop_front();
     }
+    // A point is kept each time the streak has gone a minimum segment from
+    // the last one kept; standing still adds nothing, so the trail fades away.
     const Vec2 head = headInWorld();
-    if (points_.empty() || points_.back().position.distance(head) >= minSegment_) {
-        if (!points_.empty() && points_.back().position == head) return;  // standing still
-        points_.push_back(Point{head, 0.f});
-        if (points_.size() > kMaxPoints) points_.pop_front();
-    }
+    if (hasLastPoint_ && (head == lastPoint_ || head.distance(lastPoint_) < minSegment_)) return;
+    points_.push_back(Point{head, 0.f});
+    if (points_.size() > kMaxPoints) points_.pop_front();
+    lastPoint_ = head;
+    hasLastPoint_ = true;
 }
 
 void MotionStreak::draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity, const Color3B& color) {

@@ -69,6 +69,8 @@ private:
     Texture2D* texture_ = nullptr;  // retained
     BlendMode blend_ = BlendMode::Alpha;
     std::deque<Point> points_;  // oldest first
+    Vec2 lastPoint_;            // the last point kept, even after it has faded
+    bool hasLastPoint_ = false;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -139,7 +139,9 @@ void TableView::fillVisibleCells() {
     for (size_t i = 0; i < sizes_.size(); ++i) {
         const float start = starts_[i];
         const float end = start + (vertical ? sizes_[i].height : sizes_[i].width);
-        if (end < lo || start > hi) continue;
+        // Cells that only touch the visible stretch's edge are not in view.
+        const bool inView = start < hi && (end > lo || (end == start && start >= lo));
+        if (!inView) continue;
         if (asked_[i]) continue;
         asked_[i] = 1;
         TableViewCell* cell = source_->tableCellAtIndex(this, static_cast<long>(i));
