@@ -89,7 +89,15 @@ void ScrollView::setContainer(Node* container) {
     container_->setIgnoreAnchorPointForPosition(false);
     container_->setAnchorPoint(Vec2(0.f, 0.f));
     container_->setPosition(Vec2(0.f, 0.f));
-    addChild(container_);
+    Node::addChild(container_, 0);
+}
+
+void ScrollView::addChild(Node* child, int localZOrder) {
+    if (container_ && child != container_) {
+        container_->addChild(child, localZOrder);
+        return;
+    }
+    Node::addChild(child, localZOrder);
 }
 
 // ---------------------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
     void setContentSize(const Size& size) override;
     Size getScrollContentSize() const;
     Node* getContainer() const { return container_; }
+    // Children added to the view go into the container, so they scroll.
+    using Node::addChild;
+    void addChild(Node* child, int localZOrder) override;
     void setContainer(Node* container);  // replaces (and removes) the old one
 
     Direction getDirection() const { return direction_; }

@@ -272,7 +272,7 @@ TEST_F(ScrollClipTest, ClipRectIsTheViewInWindowPointsAroundTheContent) {
     view->setPosition(Vec2(30, 40));
     holder->addChild(view);
     view->setContentSize(Size(300, 50));
-    view->getContainer()->addChild(Box::create(Size(300, 50)));
+    view->addChild(Box::create(Size(300, 50)));  // goes into the container
     scene->addChild(Box::create(Size(5, 5)));  // drawn after the view, outside its clip
 
     RecordingQueue q = drawScene();
@@ -283,6 +283,8 @@ TEST_F(ScrollClipTest, ClipRectIsTheViewInWindowPointsAroundTheContent) {
     EXPECT_EQ(q.calls[2].kind, RecordingQueue::Call::PopClip);
     EXPECT_EQ(q.calls[3].kind, RecordingQueue::Call::Triangles);
     EXPECT_EQ(view->getViewRectInWorld(), Rect(70, 100, 200, 100));
+    EXPECT_EQ(view->getChildrenCount(), 1u);  // only the container
+    EXPECT_EQ(view->getContainer()->getChildrenCount(), 1u);
 
     view->setContentOffset(Vec2(-50, 0));
     q = drawScene();
