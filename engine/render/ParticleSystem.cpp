@@ -201,7 +201,6 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
     setConfig(config);
     setTexture(texture);
-    loaded_ = true;
     resetSystem();
     return true;
 }
@@ -211,7 +210,10 @@ void ParticleSystem::setConfig(const ParticleConfig& config) {
     config_.maxParticles = std::min(std::max(0, config_.maxParticles), ParticleConfig::kParticleLimit);
     blend_ = config_.blendMode();
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
-    loaded_ = true;
+    if (!loaded_) {  // an empty system given settings starts emitting
+        loaded_ = true;
+        resetSystem();
+    }
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
@@ -373,6 +375,7 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world, uint
     static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};  // BL, BR, TL, TR
     static const float kUV[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
 
+    size_t quads = 0;
     for (size_t k = 0; k < n; ++k) {
         const Particle& p = particles_[k];
         const float half = std::max(0.f, p.size + p.deltaSize * p.age) * 0.5f;
@@ -389,20 +392,25 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world, uint
         }
         const Color4B vc(toByte(r), toByte(g), toByte(b), toByte(a));
         const AffineTransform t = lastDrawMap_ * p.birth;
+        bool finite = true;
         for (int i = 0; i < 4; ++i) {
             const float x = kCorners[i][0] * half, y = kCorners[i][1] * half;
             const Vec2 local(p.pos.x + x * cs - y * sn, p.pos.y + x * sn + y * cs);
-            Vertex& v = vertices_[k * 4 + i];
+            Vertex& v = vertices_[quads * 4 + i];
             v.position = t.apply(local);
             v.color = vc;
             v.u = kUV[i][0];
             v.v = kUV[i][1];
+            finite = finite && std::isfinite(v.position.x) && std::isfinite(v.position.y);
         }
+        if (!finite) continue;  // a file with absurd values: such a particle is not drawn
         static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
-        for (int i = 0; i < 6; ++i) indices_[k * 6 + i] = static_cast<int>(k * 4) + kQuad[i];
+        for (int i = 0; i < 6; ++i) indices_[quads * 6 + i] = static_cast<int>(quads * 4) + kQuad[i];
+        ++quads;
     }
-    queue.addTriangles(texture_, blend_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    if (quads == 0) return;
+    queue.addTriangles(texture_, blend_, vertices_.data(), static_cast<int>(quads * 4), indices_.data(),
+                       static_cast<int>(quads * 6));
 }
 
 }  // namespace engine

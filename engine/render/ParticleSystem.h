@@ -87,6 +87,7 @@ public:
     // --- Settings -------------------------------------------------------------------
     const ParticleConfig& getConfig() const { return config_; }
     // Replaces the settings; live particles keep going with their own values.
+    // An empty system (unreadable file) given settings starts emitting.
     void setConfig(const ParticleConfig& config);
     // False for an empty system (its file could not be read).
     bool isLoaded() const { return loaded_; }

@@ -212,6 +212,26 @@ TEST_F(ParticleTest, MalformedOrMissingFileGivesAnEmptySystemThatNeverDraws) {
     EXPECT_TRUE(logged("nowhere.plist"));
 }
 
+TEST_F(ParticleTest, EmptySystemGivenSettingsStartsEmitting) {
+    ParticleSystem* s = ParticleSystem::create("nowhere.plist");
+    scene->addChild(s);
+    s->setConfig(still(4, 1.f));
+    EXPECT_TRUE(s->isLoaded());
+    director()->stepFrame(0.25f);
+    EXPECT_EQ(s->getParticleCount(), 1);
+}
+
+TEST_F(ParticleTest, ParticlesThatOverflowAreNotDrawn) {
+    ParticleConfig c = still(4, 1.f);
+    c.speed = 3.0e38f;
+    c.gravity = Vec2(3.0e38f, 3.0e38f);
+    ParticleSystem* s = onStage(c);
+    director()->stepFrame(0.25f);
+    director()->stepFrame(0.25f);
+    EXPECT_EQ(s->getParticleCount(), 2);
+    EXPECT_EQ(quadsDrawn(), 0);  // their positions are no longer finite
+}
+
 TEST_F(ParticleTest, TextureIsFoundNextToTheFileBeforeTheSearchPaths) {
     writeFile("particle/fx/spark.png", "png");
     writeFile("common/spark.png", "png");
