@@ -56,7 +56,9 @@ void TableView::reloadData() {
     reloading_ = true;
     for (auto& link : cells_)
         if (TableViewCell* cell = link.get())
-            if (cell->getParent() == getContainer()) cell->removeFromParentAndCleanup(true);
+            // Without clean-up: what the game moves out of an old cell into
+            // the new one keeps its running actions.
+            if (cell->getParent() == getContainer()) cell->removeFromParentAndCleanup(false);
     cells_.clear();
     asked_.clear();
     sizes_.clear();

@@ -58,7 +58,8 @@ public:
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return fillOrder_; }
 
-    // Drops every cell, asks the source for the count and sizes again, sizes
+    // Drops every cell (taken off the container without stopping the actions
+    // of what is inside), asks the source for the count and sizes again, sizes
     // the content and fills the visible slots. The first reload scrolls to the
     // first cell; later ones keep the offset where it is still allowed.
     void reloadData();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WidgetFixture.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
@@ -220,8 +221,13 @@ TEST_F(TableTest, CellsAreMadeOncePerIndexUntilReload) {
     for (const auto& entry : cells.asked) EXPECT_EQ(entry.second, 1) << entry.first;
     EXPECT_EQ(t->cellAtIndex(0), first);  // kept, not recycled
 
+    // Something the game moves from an old cell into a new one keeps running.
+    Node* icon = Node::create();
+    first->addChild(icon);
+    icon->runAction(MoveBy::create(1.f, Vec2(10, 0)));
     cells.lengths = {60, 60};
     t->reloadData();
+    EXPECT_EQ(icon->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(t->getNumberOfCells(), 2);
     EXPECT_EQ(t->getScrollContentSize(), Size(100, 120));
     EXPECT_EQ(cells.asked[0], 2);
