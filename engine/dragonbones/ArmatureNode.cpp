@@ -209,13 +209,15 @@ void ArmatureNode::updatePose() {
         double pos = 0.0;
         const double length = animation_->duration / static_cast<double>(armature_->frameRate);
         if (length > 0.0) {
-            if (playTimes_ > 0 && time_ >= length * playTimes_ - 1e-6)
+            if (playTimes_ > 0 && time_ >= length * playTimes_ - 1e-6) {
                 pos = animation_->duration;
-            else
+            } else {
                 pos = std::fmod(time_, length) * armature_->frameRate;
+                const double whole = std::floor(pos + 0.5);
+                if (std::fabs(pos - whole) < kFrameSnap) pos = whole;
+                if (pos >= animation_->duration) pos = 0.0;  // a lap boundary is the next lap's first frame
+            }
         }
-        const double whole = std::floor(pos + 0.5);
-        if (std::fabs(pos - whole) < kFrameSnap) pos = whole;
 
         float t = 0.f;
         for (const DBBoneTimeline& tl : animation_->bones) {
