@@ -1,7 +1,5 @@
 #include "engine/formats/JsonChecker.h"
 
-#include <rapidjson/error/en.h>
-
 #include <cmath>
 
 namespace engine {

@@ -6,7 +6,21 @@
 // conversion, so a huge value in a file can never overflow a float or an int.
 #pragma once
 
+// RapidJSON 1.1 adds an offset to its parse stack's null pointer before the
+// first allocation; clang's UBSan reports that on every parse. The stack
+// works either way, so that one check is turned off for RapidJSON's code
+// only. Include RapidJSON through this header.
+#include <istream>  // instantiated before the pragma, so it leaves them alone
+#include <ostream>
+#include <string>
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <string>
 #include <vector>
