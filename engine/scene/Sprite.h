@@ -2,6 +2,7 @@
 // the texture rectangle; colour and opacity tint it.
 #pragma once
 
+#include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -23,6 +24,13 @@ public:
     void setTexture(Texture2D* texture, const Rect& rect);
     const Rect& getTextureRect() const { return rect_; }
     void setTextureRect(const Rect& rect);
+    // How the quad mixes with what is beneath; a texture with premultiplied
+    // colour (a render texture) is blended as such whatever this says.
+    BlendMode getBlendMode() const { return blend_; }
+    void setBlendMode(BlendMode blend) { blend_ = blend; }
+
+    // One quad over the texture rectangle, tinted by colour and opacity.
+    void draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 
 protected:
     Sprite();
@@ -31,6 +39,7 @@ protected:
 private:
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
+    BlendMode blend_ = BlendMode::Alpha;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/scene/Texture2D.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -14,6 +16,36 @@ Texture2D* Texture2D::create(int pixelsWide, int pixelsHigh) {
     t->height_ = pixelsHigh;
     t->autorelease();
     return t;
+}
+
+Texture2D* Texture2D::createWithImage(Image image) {
+    if (image.empty()) {
+        log("Texture2D::createWithImage: empty image");
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->setImage(std::move(image));
+    t->autorelease();
+    return t;
+}
+
+Texture2D::~Texture2D() { delete device_; }
+
+void Texture2D::setImage(Image image) {
+    if (image.empty()) {
+        log("Texture2D::setImage: empty image ignored (%s)", path_.c_str());
+        return;
+    }
+    width_ = image.getWidth();
+    height_ = image.getHeight();
+    image_ = std::move(image);
+    ++version_;
+}
+
+void Texture2D::setDeviceTexture(DeviceTexture* device) {
+    if (device == device_) return;
+    delete device_;
+    device_ = device;
 }
 
 }  // namespace engine

@@ -1,17 +1,27 @@
-// A picture's handle: its pixel size, plus whatever the renderer keeps for it.
-// Without a renderer a texture is a plain object, so tests need no GPU.
+// A picture's handle: its pixel size, the decoded pixels, plus whatever the
+// renderer keeps for it. Without a renderer a texture is a plain object, so
+// tests need no GPU; the renderer uploads the pixels on first draw.
 #pragma once
 
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
+// What a renderer keeps for a texture (a GPU copy). The texture owns it and
+// deletes it with itself; a renderer that goes away first takes it back.
+class DeviceTexture {
+public:
+    virtual ~DeviceTexture() = default;
+};
+
 class Texture2D : public Ref {
 public:
-    static Texture2D* create(int pixelsWide, int pixelsHigh);  // autoreleased; null for a bad size
+    static Texture2D* create(int pixelsWide, int pixelsHigh);  // autoreleased, transparent; null for a bad size
+    static Texture2D* createWithImage(Image image);             // autoreleased; null for an empty image
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -19,11 +29,37 @@ public:
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& path) { path_ = path; }
 
+    // --- Pixels ---------------------------------------------------------------
+    // The decoded pixels; empty for a blank texture or a render target.
+    const Image& getImage() const { return image_; }
+    // Replaces the pixels (and size); the renderer uploads them again.
+    void setImage(Image image);
+    unsigned getVersion() const { return version_; }  // changes with every setImage
+    // Render targets hold premultiplied colour; sprites blend them accordingly.
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    void setPremultipliedAlpha(bool on) { premultiplied_ = on; }
+
+    // --- Renderer side ----------------------------------------------------------
+    DeviceTexture* getDeviceTexture() const { return device_; }
+    // Takes ownership; deletes any previous one.
+    void setDeviceTexture(DeviceTexture* device);
+    // Hands the device copy back without deleting it (its renderer is closing).
+    void detachDeviceTexture() { device_ = nullptr; }
+    bool isRenderTarget() const { return renderTarget_; }
+    void setRenderTarget(bool on) { renderTarget_ = on; }
+
 protected:
     Texture2D() = default;
+    ~Texture2D() override;
+
     int width_ = 0;
     int height_ = 0;
     std::string path_;
+    Image image_;
+    unsigned version_ = 0;
+    bool premultiplied_ = false;
+    bool renderTarget_ = false;
+    DeviceTexture* device_ = nullptr;  // owned
 };
 
 }  // namespace engine

@@ -1,0 +1,51 @@
+// A decoded picture in memory: RGBA8, straight alpha, rows from the top.
+// Decoding and PNG writing go through SDL2_image, so an Image works without
+// a window or a GPU; textures keep one so that tests can look at pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Image {
+public:
+    Image() = default;
+    // A picture of the given size filled with one colour; empty for a bad size.
+    Image(int width, int height, Color4B fill = Color4B(0, 0, 0, 0));
+
+    // --- Loading -------------------------------------------------------------
+    // PNG or JPEG (anything SDL2_image reads). False, with a log line naming
+    // the file, when it cannot be read; the image is then left empty.
+    bool loadFromFile(const std::string& path);
+    bool loadFromMemory(const void* data, size_t size);
+    // Takes rows of width*4 bytes, RGBA, straight alpha, top row first.
+    bool initWithPixels(int width, int height, const uint8_t* rgba);
+
+    // --- Saving --------------------------------------------------------------
+    // PNG with alpha at an absolute path; false (and a log line) on failure.
+    bool saveToPNG(const std::string& path) const;
+
+    // --- Pixels --------------------------------------------------------------
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    const uint8_t* getData() const { return pixels_.data(); }
+    uint8_t* getData() { return pixels_.data(); }
+    // (x, y) with y counted down from the top row; transparent black outside.
+    Color4B getPixel(int x, int y) const;
+    void setPixel(int x, int y, Color4B c);
+    // Turns premultiplied pixels (as render targets hold them) into straight alpha.
+    void unpremultiplyAlpha();
+    void flipVertically();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine
