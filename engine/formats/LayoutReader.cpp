@@ -9,6 +9,7 @@
 #include "engine/formats/JsonChecker.h"
 #include "engine/formats/LayoutTimeline.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Label.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -33,7 +34,9 @@ Node* placeholder(const LayoutNodeSpec& spec) {
     return n;
 }
 
-Node* makeTextNode(const LayoutNodeSpec& spec) { return placeholder(spec); }
+Node* makeTextNode(const LayoutNodeSpec& spec) { return Label::create(spec.text, spec.fontSize, spec.font); }
+// Particle systems land with their own module; until then a placeholder.
+// Swap in: return ParticleSystem::create(spec.file);
 Node* makeParticleNode(const LayoutNodeSpec& spec) { return placeholder(spec); }
 
 std::unordered_map<std::string, LayoutNodeFactory>& registry() {

@@ -56,7 +56,8 @@ public:
 
     // --- Node factories ----------------------------------------------------
     // Registers the maker of a node type; an empty function restores the
-    // built-in one (text and particle built-ins are plain placeholder nodes).
+    // built-in one (text: an engine Label; particle: a placeholder node of the
+    // written size until the particle module is linked in).
     static void setNodeFactory(const std::string& type, LayoutNodeFactory factory);
     static void resetNodeFactories();
 };

@@ -8,6 +8,7 @@
 #include "FormatsFixture.h"
 #include "engine/formats/LayoutReader.h"
 #include "engine/formats/LayoutTimeline.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -127,13 +128,17 @@ TEST_F(LayoutReaderTest, MissingPictureGivesAnEmptySpriteAndALogLine) {
 }
 
 TEST_F(LayoutReaderTest, TextAndParticleAreMadeByTheirFactories) {
-    // Without a factory they are placeholders of the written size.
+    // Built in: text is an engine label; particles a placeholder of the written size.
     Node* root = LayoutReader::createNodeFromString(
-        withChild(R"({"type": "text", "name": "t", "size": [200, 40], "text": "hi"},
-                     {"type": "particle", "name": "p", "file": "star.plist"})"),
+        withChild(R"({"type": "text", "name": "t", "text": "hi", "fontSize": 30},
+                     {"type": "particle", "name": "p", "file": "star.plist", "size": [20, 10]})"),
         "types");
     ASSERT_EQ(root->getChildrenCount(), 2u) << allLogs();
-    EXPECT_EQ(root->getChildByName("t")->getContentSize(), Size(200, 40));
+    auto* label = dynamic_cast<Label*>(root->getChildByName("t"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "hi");
+    EXPECT_EQ(label->getFontSize(), 30.f);
+    EXPECT_EQ(root->getChildByName("p")->getContentSize(), Size(20, 10));
 
     std::vector<LayoutNodeSpec> seen;
     auto factory = [&seen](const LayoutNodeSpec& spec) -> Node* {
@@ -156,9 +161,9 @@ TEST_F(LayoutReaderTest, TextAndParticleAreMadeByTheirFactories) {
     ASSERT_NE(dynamic_cast<Sprite*>(t), nullptr);
     EXPECT_EQ(t->getPosition(), Vec2(5, 6));  // common properties still apply
 
-    LayoutReader::setNodeFactory("text", nullptr);  // back to the placeholder
+    LayoutReader::setNodeFactory("text", nullptr);  // back to the label
     root = LayoutReader::createNodeFromString(withChild(R"({"type": "text"})"), "types");
-    EXPECT_EQ(dynamic_cast<Sprite*>(only(root)), nullptr);
+    EXPECT_NE(dynamic_cast<Label*>(only(root)), nullptr);
 }
 
 TEST_F(LayoutReaderTest, RegisteredTypesExtendTheFormat) {
