@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         engine::Director::getInstance()->reset();
         engine::TextureCache::getInstance().removeAllTextures();
-        engine::TextureCache::getInstance().setLoader(nullptr);
+        engine::TextureCache::getInstance().setLoader(&engine::TextureCache::decodeFile);
         engine::FileUtils::getInstance().reset();
         engine::setLogSink(nullptr);
         std::system(("rm -rf '" + root + "'").c_str());
