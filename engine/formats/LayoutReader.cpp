@@ -241,7 +241,8 @@ private:
         Vec2 p;
         if (ck_.getVec2(v, "position", p, -kMaxCoord, kMaxCoord)) node->setPosition(p);
         if (ck_.getVec2(v, "anchor", p, -1000.f, 1000.f)) node->setAnchorPoint(p);
-        if (spec.type != "sprite" && (spec.size.width > 0.f || spec.size.height > 0.f)) node->setContentSize(spec.size);
+        if (spec.type != "sprite" && spec.type != "text" && (spec.size.width > 0.f || spec.size.height > 0.f))
+            node->setContentSize(spec.size);
         auto it = v.FindMember("scale");
         if (it != v.MemberEnd() && readScale(it->value, p, "scale")) node->setScale(p.x, p.y);
         float rotation = 0.f;
