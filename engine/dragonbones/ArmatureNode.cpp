@@ -197,7 +197,8 @@ int ArmatureNode::slotIndex(const std::string& name) const {
 void ArmatureNode::updatePose() {
     if (!armature_) return;
     const std::vector<DBBoneData>& bones = armature_->bones;
-    std::vector<DBTransform> local(bones.size());
+    std::vector<DBTransform>& local = localPose_;
+    local.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) local[i] = bones[i].transform;
     for (size_t s = 0; s < slots_.size(); ++s) {
         slots_[s].displayIndex = armature_->slots[s].displayIndex;

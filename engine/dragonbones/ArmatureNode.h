@@ -82,6 +82,7 @@ private:
     const DBArmatureData* armature_ = nullptr;  // inside skeleton_
     const DBAnimationData* animation_ = nullptr;
 
+    std::vector<DBTransform> localPose_;      // scratch for updatePose(), kept to avoid allocating
     std::vector<AffineTransform> boneWorld_;  // armature space, y down
     std::vector<SlotState> slots_;
 

@@ -23,6 +23,8 @@ constexpr float kMaxCoord = 1e6f;
 constexpr float kMaxScale = 1e4f;
 constexpr int kMaxFrame = 1000000;
 constexpr size_t kMaxKeysPerTrack = 10000;
+constexpr size_t kMaxTextBytes = 4096;
+constexpr size_t kMaxBytesPerLoad = 64u << 20;  // all files of one load together
 
 // --- Node factories ----------------------------------------------------------
 
@@ -60,6 +62,7 @@ LayoutNodeFactory factoryFor(const std::string& type) {
 
 struct LoadState {
     int nodes = 0;
+    size_t bytes = 0;
     std::vector<std::string> files;  // full paths being loaded, outermost first
 };
 
@@ -145,7 +148,8 @@ private:
         ck_.getString(v, "file", spec.file);
         ck_.getString(v, "text", spec.text);
         ck_.getString(v, "font", spec.font);
-        ck_.getFloat(v, "fontSize", spec.fontSize, 1.f, 1000.f);
+        ck_.getFloat(v, "fontSize", spec.fontSize, 1.f, 256.f);
+        if (spec.text.size() > kMaxTextBytes) ck_.fail(ck_.path("text") + ": longer than 4096 bytes");
         Vec2 size;
         if (ck_.getVec2(v, "size", size, 0.f, kMaxCoord)) spec.size = Size(size.x, size.y);
         if (!ck_.ok()) return nullptr;
@@ -411,6 +415,11 @@ Node* loadFile(const std::string& file, LoadState& state, LayoutTimeline** timel
     std::string text;
     if (!FileUtils::getInstance().getContents(path, text)) {
         log("LayoutReader: %s: cannot be read", file.c_str());
+        return emptyNode();
+    }
+    state.bytes += text.size();
+    if (state.bytes > kMaxBytesPerLoad) {
+        log("LayoutReader: %s: the layout and its nested files pass 64 MiB", file.c_str());
         return emptyNode();
     }
     state.files.push_back(path);
