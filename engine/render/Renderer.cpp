@@ -383,6 +383,18 @@ void Renderer::clearTarget(Texture2D* target, const Color4B& color) {
 
 void Renderer::drawScene(Node* root) {
     while (targets_.size() > 1) endTarget();
+    // The pixel size can change under us (a window moved to a high-DPI screen);
+    // the size in points never does.
+    int pw = 0, ph = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) == 0 && pw > 0 && ph > 0 && (pw != pixelsW_ || ph != pixelsH_)) {
+        pixelsW_ = pw;
+        pixelsH_ = ph;
+        Target& window = targets_.front();
+        window.pixelsW = pw;
+        window.pixelsH = ph;
+        window.scaleX = float(pw) / float(pointsW_);
+        window.scaleY = float(ph) / float(pointsH_);
+    }
     drawCalls_ = 0;
     triangles_ = 0;
     lastTexture_ = nullptr;
