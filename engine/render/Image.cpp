@@ -128,6 +128,14 @@ void Image::unpremultiplyAlpha() {
     }
 }
 
+void Image::premultiplyAlpha() {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        const unsigned a = pixels_[i + 3];
+        if (a == 255) continue;
+        for (int k = 0; k < 3; ++k) pixels_[i + k] = static_cast<uint8_t>((pixels_[i + k] * a + 127) / 255);
+    }
+}
+
 void Image::flipVertically() {
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_ / 2; ++y)

@@ -40,6 +40,7 @@ public:
     void setPixel(int x, int y, Color4B c);
     // Turns premultiplied pixels (as render targets hold them) into straight alpha.
     void unpremultiplyAlpha();
+    void premultiplyAlpha();
     void flipVertically();
 
 private:

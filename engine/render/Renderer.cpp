@@ -21,7 +21,7 @@ struct Renderer::DeviceTextureImpl : public DeviceTexture {
     SDL_Texture* sdl = nullptr;
     unsigned version = 0;
     ~DeviceTextureImpl() override {
-        if (owner) owner->forget(this);
+        if (owner) owner->forget(this);  // flushes first if the pending batch uses it
         if (sdl) SDL_DestroyTexture(sdl);
     }
 };
@@ -43,6 +43,12 @@ std::string glRendererString() {
 
 Renderer* Renderer::getCurrent() { return g_current; }
 
+void Renderer::forget(DeviceTextureImpl* device) {
+    if (device->sdl && device->sdl == batchTexture_) flush();
+    if (device == lastDeviceObject_) lastTexture_ = nullptr;
+    devices_.erase(device);
+}
+
 std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
     if (!r->open(options)) return nullptr;
@@ -62,8 +68,13 @@ bool Renderer::open(const RendererOptions& options) {
     // Mesa frees its driver state only when unloaded, and a renderer made
     // again (every test does) then starts fast.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("Renderer: cannot start SDL video: %s", SDL_GetError());
-        return false;
+        // Without the offscreen driver, SDL's dummy driver still carries the software renderer.
+        const bool retry = options.headless && SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy") &&
+                           SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!retry) {
+            log("Renderer: cannot start SDL video: %s", SDL_GetError());
+            return false;
+        }
     }
     static bool glLoaded = false;
     if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -112,7 +123,12 @@ bool Renderer::open(const RendererOptions& options) {
     customPremultiplied_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
-    premultipliedSupported_ = name_ != "software";
+    // SDL's software renderer knows no custom blend modes.
+    if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        premultipliedSupported_ =
+            SDL_SetTextureBlendMode(probe, static_cast<SDL_BlendMode>(customPremultiplied_)) == 0;
+        SDL_DestroyTexture(probe);
+    }
 
     Target window;
     window.pointsH = float(pointsH_);
@@ -322,7 +338,8 @@ void Renderer::applyClip() {
 // ---------------------------------------------------------------------------
 // Targets
 
-bool Renderer::beginTarget(Texture2D* target, bool clear) {
+bool Renderer::beginTarget(Texture2D* target, bool clear, float pixelsPerPoint) {
+    if (!(pixelsPerPoint > 0.f)) pixelsPerPoint = 1.f;
     if (!target || !target->isRenderTarget()) {
         log("Renderer: beginTarget needs a render-target texture");
         return false;
@@ -339,7 +356,8 @@ bool Renderer::beginTarget(Texture2D* target, bool clear) {
     t.texture = sdl;
     t.owner = target;
     target->retain();
-    t.pointsH = float(target->getPixelsHigh());
+    t.pointsH = float(target->getPixelsHigh()) / pixelsPerPoint;
+    t.scaleX = t.scaleY = pixelsPerPoint;
     t.pixelsW = target->getPixelsWide();
     t.pixelsH = target->getPixelsHigh();
     targets_.push_back(t);
@@ -349,8 +367,24 @@ bool Renderer::beginTarget(Texture2D* target, bool clear) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
+        target->setPremultipliedAlpha(true);
+    } else if (!target->hasPremultipliedAlpha()) {
+        convertTarget(target, true);
     }
     return true;
+}
+
+// Without a premultiplied blend mode a target is kept straight between
+// uses and premultiplied only while it is drawn into.
+void Renderer::convertTarget(Texture2D* target, bool premultiply) {
+    Image pixels = readPixels();
+    if (pixels.empty()) return;
+    if (premultiply)
+        pixels.premultiplyAlpha();
+    else
+        pixels.unpremultiplyAlpha();
+    SDL_UpdateTexture(targets_.back().texture, nullptr, pixels.getData(), pixels.getWidth() * 4);
+    target->setPremultipliedAlpha(premultiply);
 }
 
 void Renderer::endTarget() {
@@ -360,6 +394,7 @@ void Renderer::endTarget() {
     }
     flush();
     Texture2D* owner = targets_.back().owner;
+    if (owner && !premultipliedSupported_) convertTarget(owner, false);
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.back().texture);
     applyClip();

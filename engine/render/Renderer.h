@@ -76,8 +76,11 @@ public:
 
     // --- Render targets -------------------------------------------------------
     // Draws into target (a render-target texture) until endTarget(); the
-    // target covers target-size points from (0, 0). Targets nest.
-    bool beginTarget(Texture2D* target, bool clear);
+    // target covers its pixel size / pixelsPerPoint points from (0, 0).
+    // Targets nest.
+    bool beginTarget(Texture2D* target, bool clear, float pixelsPerPoint = 1.f);
+    // Window pixels per point (2 on a typical high-DPI screen).
+    float getPixelsPerPoint() const { return float(pixelsW_) / float(pointsW_); }
     void endTarget();
     bool isDrawingToTarget() const { return targets_.size() > 1; }
     // Fills a render-target texture with one straight-alpha colour.
@@ -89,7 +92,7 @@ public:
 
     // Used by the device textures this renderer made.
     struct DeviceTextureImpl;
-    void forget(DeviceTextureImpl* device) { devices_.erase(device); }
+    void forget(DeviceTextureImpl* device);
 
 private:
     Renderer() = default;
@@ -97,6 +100,7 @@ private:
     SDL_Texture* deviceTextureFor(Texture2D* texture);
     void applyBlend(SDL_Texture* texture, BlendMode blend);
     void applyClip();
+    void convertTarget(Texture2D* target, bool premultiply);
 
     struct Target {
         SDL_Texture* texture = nullptr;  // null: the window
