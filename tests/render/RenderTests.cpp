@@ -69,6 +69,20 @@ TEST_P(PlacementTest, SpriteQuadrantsLandWhereTheTransformSays) {
 INSTANTIATE_TEST_SUITE_P(Backends, PlacementTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Software" : "GL"; });
 
+TEST_F(RenderFixture, MissingPictureDrawsNothingAndTheRestStillDraws) {
+    Sprite* missing = Sprite::create("not/there.png");
+    ASSERT_NE(missing, nullptr);
+    missing->setPosition(32, 32);
+    missing->setScale(4.f);
+    scene_->addChild(missing);
+    Sprite* fine = Sprite::createWithTexture(makeSolid(kGreen, 8, 8));
+    fine->setPosition(10, 10);
+    scene_->addChild(fine);
+    const Image img = frame();
+    EXPECT_TRUE(near(at(img, 32, 32), kBlack));
+    EXPECT_TRUE(near(at(img, 10, 10), kGreen));
+}
+
 TEST_F(RenderFixture, TextureRectShowsOnlyThatPartOfThePicture) {
     // The bottom-right quadrant (white) as a 10 x 10 sprite; v runs down from the top.
     Sprite* s = Sprite::createWithTexture(makeQuadrants(), Rect(10, 10, 10, 10));
