@@ -1,5 +1,7 @@
 // Downloaded pictures arrive as bytes from outside: decoding them must never
 // crash, and what decodes must be a consistent picture.
+#include <SDL2/SDL.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
         engine::setLogSink([](const std::string&) {});
+        SDL_SetError("warm-up");  // SDL keeps one error buffer per thread; make it before the first input
         return true;
     }();
     (void)quiet;
