@@ -62,14 +62,16 @@ bool Renderer::open(const RendererOptions& options) {
         return false;
     }
     // SDL2 turns batching off when a render driver is forced; we want it on.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_OVERRIDE);
+    // Headless means headless, whatever display the environment names.
+    if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // SDL video and the GL library stay loaded for the rest of the process:
     // Mesa frees its driver state only when unloaded, and a renderer made
     // again (every test does) then starts fast.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // Without the offscreen driver, SDL's dummy driver still carries the software renderer.
-        const bool retry = options.headless && SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy") &&
+        const bool retry = options.headless &&
+                           SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE) &&
                            SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!retry) {
             log("Renderer: cannot start SDL video: %s", SDL_GetError());
