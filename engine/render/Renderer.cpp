@@ -56,6 +56,14 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
     return r;
 }
 
+std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
+    RendererOptions o;
+    o.width = width;
+    o.height = height;
+    o.headless = true;
+    return create(o);
+}
+
 bool Renderer::open(const RendererOptions& options) {
     if (options.width <= 0 || options.height <= 0) {
         log("Renderer: bad window size %dx%d", options.width, options.height);

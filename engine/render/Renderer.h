@@ -40,6 +40,8 @@ public:
     // GL / GLES2 first, SDL's software renderer last. Null, with a log line,
     // when no backend works. The new renderer becomes the current one.
     static std::unique_ptr<Renderer> create(const RendererOptions& options);
+    // Headless at width x height points: what tests and the headless driver use.
+    static std::unique_ptr<Renderer> createHeadless(int width, int height);
     ~Renderer() override;
 
     // The renderer render textures and grid nodes draw through; null when none.

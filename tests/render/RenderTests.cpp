@@ -382,6 +382,9 @@ TEST_F(RenderFixture, LabelDrawsItsTextAndRedrawsOnlyOnChange) {
     label->setString("Hello");
     EXPECT_NE(label->getTexture(), before);
     EXPECT_GT(label->getContentSize().width, narrow);
+    const float oneLine = label->getContentSize().height;
+    label->setString("Hello\nthere");
+    EXPECT_GT(label->getContentSize().height, oneLine * 1.5f);
     label->setString("");
     EXPECT_EQ(label->getTexture(), nullptr);
     EXPECT_EQ(label->getContentSize(), Size(0, 0));
