@@ -16,6 +16,7 @@
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"
 #include "state/TikoData.h"
+#include "state/TikoLocalManager.h"
 
 namespace {
 
@@ -49,6 +50,43 @@ TEST_F(LayerTest, LayersStandInStartUpOrder) {
     EXPECT_EQ(layers[2], TikoButtonLayer::getInstance());
     EXPECT_EQ(layers[3], TikoUiLayer::getInstance());
     EXPECT_EQ(layers[4], effects());
+}
+
+TEST_F(LayerTest, BackKeyOpensOneExitDialogOnlyAfterConsent) {
+    int built = 0;
+    TikoBgLayer::setTestExitViewBuilder([&] {
+        ++built;
+        return Node::create();
+    });
+    auto back = [] {
+        director()->handleKey(engine::KeyCode::Back, true);
+        director()->handleKey(engine::KeyCode::Back, false);
+    };
+    back();  // the consent page is up: nothing
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(scene->getChildByName("tuichu_view"), nullptr);
+
+    TikoLocalManager::getInstance()->setYinSiAgree(true);
+    director()->handleKey(engine::KeyCode::Back, true);  // a press alone does nothing
+    EXPECT_EQ(built, 0);
+    director()->handleKey(engine::KeyCode::Back, false);
+    back();
+    EXPECT_EQ(built, 1);
+    ASSERT_NE(scene->getChildByName("tuichu_view"), nullptr);
+    int dialogs = 0;
+    for (Node* child : scene->getChildren())
+        if (child->getName() == "tuichu_view") ++dialogs;
+    EXPECT_EQ(dialogs, 1);
+
+    // Leaving and re-entering the stage keeps one key listener.
+    TikoBgLayer* layer = TikoBgLayer::getInstance();
+    scene->getChildByName("tuichu_view")->removeFromParent();
+    const size_t listeners = director()->getEventDispatcher().getListenerCount();
+    layer->removeFromParent();
+    scene->addChild(layer);
+    EXPECT_EQ(director()->getEventDispatcher().getListenerCount(), listeners);
+    back();
+    EXPECT_EQ(built, 2);
 }
 
 TEST_F(LayerTest, DraggedCopySwallowsEveryTouch) {
