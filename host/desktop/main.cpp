@@ -17,6 +17,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/render/GridNode.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
@@ -119,6 +121,20 @@ void buildDemo(Scene* scene, const Size& win) {
         title->setPosition(win.width / 2, win.height * 0.88f);
         scene->addChild(title, 5);
     }
+    // A loading-style cover that clears in tiles from the top-right corner.
+    GridNode* cover = GridNode::create();
+    Sprite* card = Sprite::createWithTexture(square);
+    card->setPosition(win.width / 2, win.height / 2);
+    card->setScale(win.width / 64.f, win.height / 64.f);
+    card->setColor(Color3B(120, 90, 160));
+    cover->addChild(card);
+    if (Label* loading = Label::create("Loading...", 40)) {
+        loading->setPosition(win.width / 2, win.height / 2);
+        cover->addChild(loading);
+    }
+    cover->runAction(Sequence::create(DelayTime::create(0.8f), TileFadeOut::create(1.5f), RemoveSelf::create()));
+    scene->addChild(cover, 20);
+
     const Rect safe = Director::getInstance()->getSafeAreaRect();
     if (safe.size.height < win.height) {
         // Mark the simulated cut-out.
