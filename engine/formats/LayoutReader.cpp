@@ -10,6 +10,7 @@
 #include "engine/formats/LayoutTimeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -28,18 +29,9 @@ constexpr size_t kMaxBytesPerLoad = 64u << 20;  // all files of one load togethe
 
 // --- Node factories ----------------------------------------------------------
 
-// A stand-in for a node type whose module is not linked in: a plain node of
-// the written size, so names, tags and positions still work.
-Node* placeholder(const LayoutNodeSpec& spec) {
-    Node* n = Node::create();
-    if (n) n->setContentSize(spec.size);
-    return n;
-}
-
 Node* makeTextNode(const LayoutNodeSpec& spec) { return Label::create(spec.text, spec.fontSize, spec.font); }
-// Particle systems land with their own module; until then a placeholder.
-// Swap in: return ParticleSystem::create(spec.file);
-Node* makeParticleNode(const LayoutNodeSpec& spec) { return placeholder(spec); }
+// A missing or broken particle file logs and gives a system that never draws.
+Node* makeParticleNode(const LayoutNodeSpec& spec) { return ParticleSystem::create(spec.file); }
 
 std::unordered_map<std::string, LayoutNodeFactory>& registry() {
     static auto* map = new std::unordered_map<std::string, LayoutNodeFactory>();  // lives for the process

@@ -56,8 +56,7 @@ public:
 
     // --- Node factories ----------------------------------------------------
     // Registers the maker of a node type; an empty function restores the
-    // built-in one (text: an engine Label; particle: a placeholder node of the
-    // written size until the particle module is linked in).
+    // built-in one (text: an engine Label; particle: an engine ParticleSystem).
     static void setNodeFactory(const std::string& type, LayoutNodeFactory factory);
     static void resetNodeFactories();
 };

@@ -9,6 +9,7 @@
 #include "engine/formats/LayoutReader.h"
 #include "engine/formats/LayoutTimeline.h"
 #include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -128,17 +129,23 @@ TEST_F(LayoutReaderTest, MissingPictureGivesAnEmptySpriteAndALogLine) {
 }
 
 TEST_F(LayoutReaderTest, TextAndParticleAreMadeByTheirFactories) {
-    // Built in: text is an engine label; particles a placeholder of the written size.
+    // Built in: text is an engine label, particles an engine particle system.
+    write("star.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>maxParticles</key><integer>5</integer>
+<key>particleLifespan</key><real>1</real><key>duration</key><real>-1</real></dict></plist>)");
     Node* root = LayoutReader::createNodeFromString(
         withChild(R"({"type": "text", "name": "t", "text": "hi", "fontSize": 30},
-                     {"type": "particle", "name": "p", "file": "star.plist", "size": [20, 10]})"),
+                     {"type": "particle", "name": "p", "file": "star.plist", "position": [7, 8]})"),
         "types");
     ASSERT_EQ(root->getChildrenCount(), 2u) << allLogs();
     auto* label = dynamic_cast<Label*>(root->getChildByName("t"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "hi");
     EXPECT_EQ(label->getFontSize(), 30.f);
-    EXPECT_EQ(root->getChildByName("p")->getContentSize(), Size(20, 10));
+    auto* particles = dynamic_cast<ParticleSystem*>(root->getChildByName("p"));
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->getConfig().maxParticles, 5);
+    EXPECT_EQ(particles->getPosition(), Vec2(7, 8));
 
     std::vector<LayoutNodeSpec> seen;
     auto factory = [&seen](const LayoutNodeSpec& spec) -> Node* {

@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>  // lround for the frame count
 #include <cstdio>
 #include <cstdlib>
 #include <string>
