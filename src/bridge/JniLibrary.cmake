@@ -59,8 +59,8 @@ function(salon_relocate_java OUT_VAR OUT_DIR)
       string(REPLACE "." "/" own "${CMAKE_MATCH_1}")
       set(out ${OUT_DIR}/${own}/${name}.java)
     endif()
-    file(WRITE ${out}.tmp "${text}")
-    configure_file(${out}.tmp ${out} COPYONLY)  # rewritten only when it changed
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/relocated.java.tmp "${text}")
+    configure_file(${CMAKE_CURRENT_BINARY_DIR}/relocated.java.tmp ${out} COPYONLY)  # rewritten only when it changed
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     list(APPEND result ${out})
   endforeach()
