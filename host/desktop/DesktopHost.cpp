@@ -372,7 +372,11 @@ std::string DesktopHost::policyText(const std::string& file) const {
 }
 
 void DesktopHost::showPolicy(Overlay kind) {
-    if (overlay_ != Overlay::None) closeOverlay();
+    if (overlay_ == Overlay::Splash || overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo) {
+        engine::log("desktop host: a policy page was asked for while an ad shows; ignored");
+        return;
+    }
+    if (overlay_ != Overlay::None) closeOverlay();  // one policy page replaces the other
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float s = std::min(win.width / 768.f, win.height / 1024.f);
     clearLayer(overlayLayer_);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BridgeFixture.h"
+#include "engine/events/EventListener.h"
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -154,6 +155,17 @@ TEST_F(DesktopHostTest, APressThatLeavesTheButtonDoesNotClose) {
     EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
 }
 
+TEST_F(DesktopHostTest, AnAdOpeningCancelsTheGamesHeldTouch) {
+    int cancelled = 0;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    listener->onTouchCancelled = [&cancelled](engine::Touch*, engine::Event*) { ++cancelled; };
+    director()->getEventDispatcher().addEventListenerWithFixedPriority(listener, -1);
+    director()->handleTouch(TouchPhase::Began, Vec2(100, 100));
+    bridge()->call(hm::kShowInterstitial);
+    EXPECT_EQ(cancelled, 1);
+}
+
 TEST_F(DesktopHostTest, BackKeyClosesAnAdEarly) {
     bridge()->call(hm::kShowRewardVideo);
     advance(1.f);
@@ -267,6 +279,23 @@ TEST_F(DesktopHostTest, PolicyPagesShowTheirText) {
         EXPECT_EQ(host->getOverlay(), Overlay::None);
     }
     EXPECT_FALSE(logged("no policy text"));
+}
+
+TEST_F(DesktopHostTest, AnAdOnTopIsNeverDroppedForAnotherOverlay) {
+    bridge()->call(hm::kShowRewardVideo);
+    bridge()->call(hm::kOnYinSiZhengCe);
+    bridge()->call(hm::kShowInterstitial);
+    EXPECT_EQ(host->getOverlay(), Overlay::RewardVideo);
+    advance(3.1f);
+    tapButton("close");
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::RewardVideoCloseComplete});
+    // A splash asked for meanwhile closes at once, so the logo page never waits for ever.
+    bridge()->call(hm::kShowInterstitial);
+    bridge()->call(hm::kShowSplash);
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::SplashClose});
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
 }
 
 TEST_F(DesktopHostTest, AppLinksAreOnlyLoggedAndExitQuits) {
