@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>  // measuring policy text to wrap it
-#include <sys/stat.h>       // mkdir for the Pictures folder
+#include <sys/stat.h>      // mkdir for the Pictures folder
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +60,8 @@ engine::Texture2D* roundedBox(int w, int h, Color4B fill, Color4B outline) {
             const float dx = std::max(std::max(r - px, px - (w - r)), 0.f);
             const float dy = std::max(std::max(r - py, py - (h - r)), 0.f);
             const float d = std::sqrt(dx * dx + dy * dy) - r;  // <= 0 inside
-            if (d > 0.5f) continue;
+            if (d > 0.5f)
+                continue;
             Color4B c = d > -line ? outline : fill;
             c.a = uint8_t(c.a * std::min(1.f, 0.5f - d));
             img.setPixel(x, y, c);
@@ -72,10 +73,12 @@ engine::Texture2D* roundedBox(int w, int h, Color4B fill, Color4B outline) {
 std::vector<std::string> wrap(const std::string& paragraph, float size, float width) {
     std::vector<std::string> lines;
     TTF_Font* font = nullptr;
-    if (TTF_WasInit() || TTF_Init() == 0) font = TTF_OpenFont(engine::Label::defaultFontPath().c_str(), int(size));
+    if (TTF_WasInit() || TTF_Init() == 0)
+        font = TTF_OpenFont(engine::Label::defaultFontPath().c_str(), int(size));
     auto fits = [&](const std::string& s) {
         int w = 0, h = 0;
-        if (font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0) return float(w) <= width;
+        if (font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0)
+            return float(w) <= width;
         return float(s.size()) * size * 0.58f <= width;  // no font: DejaVu's average advance
     };
     std::istringstream words(paragraph);
@@ -89,8 +92,10 @@ std::vector<std::string> wrap(const std::string& paragraph, float size, float wi
             line = word;
         }
     }
-    if (!line.empty()) lines.push_back(line);
-    if (font) TTF_CloseFont(font);
+    if (!line.empty())
+        lines.push_back(line);
+    if (font)
+        TTF_CloseFont(font);
     return lines;
 }
 
@@ -124,20 +129,25 @@ DesktopHost::~DesktopHost() {
 
 // --- Clock and drawing --------------------------------------------------------------------
 
-void DesktopHost::after(float seconds, std::function<void()> run) { timers_.push_back({clock_ + seconds, std::move(run)}); }
+void DesktopHost::after(float seconds, std::function<void()> run) {
+    timers_.push_back({clock_ + seconds, std::move(run)});
+}
 
 void DesktopHost::update(float dt) {
-    if (dt > 0.f) clock_ += dt;
+    if (dt > 0.f)
+        clock_ += dt;
     // Run due timers in order; a timer may add more.
     for (;;) {
         auto due = std::min_element(timers_.begin(), timers_.end(),
                                     [](const Timer& a, const Timer& b) { return a.at < b.at; });
-        if (due == timers_.end() || due->at > clock_ + 1e-9) break;
+        if (due == timers_.end() || due->at > clock_ + 1e-9)
+            break;
         std::function<void()> run = std::move(due->run);
         timers_.erase(due);
         run();
     }
-    if (overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo) refreshAd();
+    if (overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo)
+        refreshAd();
     if (overlay_ == Overlay::Splash && progress_) {
         const float t = std::min(1.f, float((clock_ - overlayStart_) / kSplashSeconds));
         progress_->setScaleX(std::max(0.001f, t) * progress_->getTag());
@@ -150,10 +160,13 @@ void DesktopHost::update(float dt) {
 
 void DesktopHost::renderFrame(engine::Scene* scene) {
     const double now = engine::Director::getInstance()->getTotalTime();
-    if (lastDirectorTime_ >= 0.0 && now > lastDirectorTime_) update(float(now - lastDirectorTime_));
-    else update(0.f);
+    if (lastDirectorTime_ >= 0.0 && now > lastDirectorTime_)
+        update(float(now - lastDirectorTime_));
+    else
+        update(0.f);
     lastDirectorTime_ = now;
-    if (!renderer_) return;
+    if (!renderer_)
+        return;
     renderer_->drawScene(scene);
     drawOverlays();
     renderer_->present();
@@ -166,7 +179,8 @@ void DesktopHost::drawOverlays() {
 }
 
 bool DesktopHost::saveFrame(const std::string& path) {
-    if (!renderer_) return false;
+    if (!renderer_)
+        return false;
     renderer_->drawScene(engine::Director::getInstance()->getRunningScene());
     drawOverlays();
     const engine::Image frame = renderer_->readPixels();
@@ -216,8 +230,9 @@ engine::Node* DesktopHost::button(engine::Node* parent, const std::string& name,
     b->setContentSize(rect.size);
     b->setPosition(rect.origin);
     box(b, Rect(0, 0, rect.size.width, rect.size.height), color, true);
-    engine::Label* l = text(b, caption, std::max(14.f, rect.size.height * 0.45f),
-                            Vec2(rect.size.width / 2, rect.size.height / 2), color.r + color.g + color.b > 500 ? kInk3 : kWhite3);
+    engine::Label* l =
+        text(b, caption, std::max(14.f, rect.size.height * 0.45f), Vec2(rect.size.width / 2, rect.size.height / 2),
+             color.r + color.g + color.b > 500 ? kInk3 : kWhite3);
     l->setName("caption");
     parent->addChild(b, 2);
     return b;
@@ -225,16 +240,19 @@ engine::Node* DesktopHost::button(engine::Node* parent, const std::string& name,
 
 engine::Node* DesktopHost::findButton(const std::string& name) const {
     for (engine::Node* layer : {overlayLayer_, bannerLayer_}) {
-        if (!layer->isVisible()) continue;
+        if (!layer->isVisible())
+            continue;
         for (engine::Node* child : layer->getChildren())
-            if (child->getName() == name && child->isVisible()) return child;
+            if (child->getName() == name && child->isVisible())
+                return child;
     }
     return nullptr;
 }
 
 std::optional<Vec2> DesktopHost::buttonCenter(const std::string& name) const {
     engine::Node* b = findButton(name);
-    if (!b) return std::nullopt;
+    if (!b)
+        return std::nullopt;
     return b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2));
 }
 
@@ -253,7 +271,8 @@ void DesktopHost::toast(const std::string& message) {
 
 void DesktopHost::cancelGameTouch() {
     engine::Director* d = engine::Director::getInstance();
-    if (d->getEventDispatcher().isTouchActive()) d->handleTouch(engine::TouchPhase::Cancelled, Vec2());
+    if (d->getEventDispatcher().isTouchActive())
+        d->handleTouch(engine::TouchPhase::Cancelled, Vec2());
 }
 
 // --- Splash --------------------------------------------------------------------------------
@@ -275,12 +294,15 @@ void DesktopHost::showSplash() {
     text(overlayLayer_, "Splash advertisement", 34.f * s, Vec2(win.width / 2, win.height / 2 + 60 * s), kInk3);
     text(overlayLayer_, "(the app's splash screen shows here)", 18.f * s, Vec2(win.width / 2, win.height / 2), kInk3);
     const float barW = 360 * s;
-    box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s), Color4B(220, 210, 235, 255), false);
-    progress_ = box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s), kAccent, false);
+    box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s),
+        Color4B(220, 210, 235, 255), false);
+    progress_ =
+        box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s), kAccent, false);
     progress_->setTag(int(barW / 4.f));  // the full scale, kept with the bar
     progress_->setScaleX(0.001f);
     after(kSplashSeconds, [this] {
-        if (overlay_ != Overlay::Splash) return;
+        if (overlay_ != Overlay::Splash)
+            return;
         closeOverlay();
         HostBridge::deliver(HostCallback::SplashClose);
     });
@@ -311,8 +333,10 @@ void DesktopHost::showAd(Overlay kind) {
          Vec2(screen.getMidX(), screen.getMaxY() - 40 * s), kInk3);
     countdown_ = text(overlayLayer_, "3", 72.f * s, Vec2(screen.getMidX(), screen.getMidY() - 20 * s), kInk3);
     const float barW = screen.size.width - 40 * s;
-    box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s), Color4B(220, 210, 235, 255), false);
-    progress_ = box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s), kAccent, false);
+    box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s),
+        Color4B(220, 210, 235, 255), false);
+    progress_ =
+        box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s), kAccent, false);
     progress_->setTag(int(barW / 4.f));
     progress_->setScaleX(0.001f);
     engine::Node* close = button(overlayLayer_, "close", "Skip",
@@ -329,8 +353,10 @@ void DesktopHost::refreshAd() {
         const bool video = overlay_ == Overlay::RewardVideo;
         countdown_->setString(done ? (video ? "Reward earned!" : "Done") : std::to_string(std::max(left, 1)));
     }
-    if (progress_) progress_->setScaleX(std::max(0.001f, std::min(1.f, elapsed / kAdSeconds)) * progress_->getTag());
-    if (closeCaption_) closeCaption_->setString(done ? "Close" : "Skip");
+    if (progress_)
+        progress_->setScaleX(std::max(0.001f, std::min(1.f, elapsed / kAdSeconds)) * progress_->getTag());
+    if (closeCaption_)
+        closeCaption_->setString(done ? "Close" : "Skip");
 }
 
 void DesktopHost::closeAd() {
@@ -354,14 +380,17 @@ void DesktopHost::closeAd() {
 
 std::string DesktopHost::policyText(const std::string& file) const {
     std::vector<std::string> candidates;
-    if (!settings_.policyDir.empty()) candidates.push_back(settings_.policyDir + "/" + file);
+    if (!settings_.policyDir.empty())
+        candidates.push_back(settings_.policyDir + "/" + file);
     const std::string found = engine::FileUtils::getInstance().fullPathForFilename("policy/" + file);
-    if (!found.empty()) candidates.push_back(found);
+    if (!found.empty())
+        candidates.push_back(found);
 #ifdef SALON_SOURCE_DIR
     candidates.push_back(std::string(SALON_SOURCE_DIR) + "/assets/policy/" + file);
 #endif
     for (const std::string& path : candidates) {
-        if (!isFile(path)) continue;
+        if (!isFile(path))
+            continue;
         std::ifstream in(path, std::ios::binary);
         std::stringstream all;
         all << in.rdbuf();
@@ -376,7 +405,8 @@ void DesktopHost::showPolicy(Overlay kind) {
         engine::log("desktop host: a policy page was asked for while an ad shows; ignored");
         return;
     }
-    if (overlay_ != Overlay::None) closeOverlay();  // one policy page replaces the other
+    if (overlay_ != Overlay::None)
+        closeOverlay();  // one policy page replaces the other
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float s = std::min(win.width / 768.f, win.height / 1024.f);
     clearLayer(overlayLayer_);
@@ -392,8 +422,10 @@ void DesktopHost::showPolicy(Overlay kind) {
     std::getline(in, title);
     std::vector<std::pair<std::string, bool>> paragraphs;  // text, heading
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
         const bool heading = line.size() < 40 && line.find('.') == std::string::npos;
         paragraphs.push_back({line, heading});
     }
@@ -420,11 +452,14 @@ void DesktopHost::showPolicy(Overlay kind) {
             }
             y -= size * 0.6f;
         }
-        if (y >= bottom || body < 9.f) break;
+        if (y >= bottom || body < 9.f)
+            break;
     }
     for (const Line& l : lines) {
-        if (l.y < bottom) break;  // only when even the smallest size does not fit
-        engine::Label* label = text(overlayLayer_, l.text, l.size, Vec2(margin, l.y), l.heading ? Color3B(120, 90, 200) : kInk3);
+        if (l.y < bottom)
+            break;  // only when even the smallest size does not fit
+        engine::Label* label =
+            text(overlayLayer_, l.text, l.size, Vec2(margin, l.y), l.heading ? Color3B(120, 90, 200) : kInk3);
         label->setAnchorPoint(Vec2(0.f, 0.5f));
     }
     button(overlayLayer_, "close", "Back to the game", Rect(win.width / 2 - 150 * s, 30 * s, 300 * s, 56 * s), kAccent);
@@ -441,7 +476,9 @@ float DesktopHost::getBannerHeightPoints() const {
     return float(std::max(0, std::atoi(settings_.bannerHeight.c_str())));
 }
 
-bool DesktopHost::isBannerShown() const { return bannerWanted_ && bannerLoaded_; }
+bool DesktopHost::isBannerShown() const {
+    return bannerWanted_ && bannerLoaded_;
+}
 
 void DesktopHost::showBanner() {
     bannerWanted_ = true;
@@ -471,10 +508,12 @@ void DesktopHost::closeBanner() {
 
 void DesktopHost::layoutBanner() {
     clearLayer(bannerLayer_);
-    if (!isBannerShown()) return;
+    if (!isBannerShown())
+        return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float h = getBannerHeightPoints();
-    if (h <= 0.f) return;
+    if (h <= 0.f)
+        return;
     box(bannerLayer_, Rect(0, 0, win.width, h), kBanner, false);
     box(bannerLayer_, Rect(0, h - 2.f, win.width, 2.f), kInk, false);
     text(bannerLayer_, "Banner advertisement", std::min(22.f, h * 0.45f), Vec2(win.width / 2, h / 2), kInk3);
@@ -490,17 +529,21 @@ bool DesktopHost::handleTouch(engine::TouchPhase phase, const Vec2& p) {
         pressed_.clear();
         const bool modal = overlay_ != Overlay::None;
         const bool onBanner = !modal && isBannerShown() && p.y <= getBannerHeightPoints();
-        if (!modal && !onBanner) return false;
+        if (!modal && !onBanner)
+            return false;
         touchTaken_ = true;
         for (const char* name : {"close", "banner_close"}) {
             engine::Node* b = findButton(name);
-            if (!b) continue;
+            if (!b)
+                continue;
             const Vec2 local = b->convertToNodeSpace(p);
-            if (Rect(0, 0, b->getContentSize().width, b->getContentSize().height).containsPoint(local)) pressed_ = name;
+            if (Rect(0, 0, b->getContentSize().width, b->getContentSize().height).containsPoint(local))
+                pressed_ = name;
         }
         return true;
     }
-    if (!touchTaken_) return false;
+    if (!touchTaken_)
+        return false;
     if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) {
         touchTaken_ = false;
         const std::string pressed = pressed_;
@@ -516,9 +559,11 @@ bool DesktopHost::handleTouch(engine::TouchPhase phase, const Vec2& p) {
 }
 
 bool DesktopHost::handleKey(engine::KeyCode key, bool pressed) {
-    if (overlay_ == Overlay::None) return false;
+    if (overlay_ == Overlay::None)
+        return false;
     // Back closes an ad (early, if it is) or a policy page; the splash cannot be skipped.
-    if (key == engine::KeyCode::Back && !pressed && overlay_ != Overlay::Splash) activate("close");
+    if (key == engine::KeyCode::Back && !pressed && overlay_ != Overlay::Splash)
+        activate("close");
     return true;
 }
 
@@ -536,7 +581,8 @@ void DesktopHost::activate(const std::string& button) {
 // --- Services ---------------------------------------------------------------------------------
 
 void DesktopHost::onAllInit() {
-    if (initialised_) return;
+    if (initialised_)
+        return;
     initialised_ = true;
     // The ad SDKs start now: the first video and interstitial load, and the
     // installed apps are reported (never before the player has consented).
@@ -549,18 +595,20 @@ void DesktopHost::onAllInit() {
 
 int DesktopHost::languageForLocale(const std::string& locale) {
     static constexpr std::pair<const char*, int> kLanguages[] = {
-        {"zh", 1}, {"en", 2}, {"ar", 3}, {"pt", 4}, {"es", 5},  {"vi", 6}, {"id", 7},
+        {"zh", 1}, {"en", 2}, {"ar", 3}, {"pt", 4},  {"es", 5},  {"vi", 6},  {"id", 7},
         {"in", 7}, {"ru", 8}, {"fr", 9}, {"ko", 10}, {"ja", 11}, {"th", 12},
     };
     const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
     for (const auto& l : kLanguages)
-        if (code == l.first) return l.second;
+        if (code == l.first)
+            return l.second;
     return 2;
 }
 
 std::string DesktopHost::picturePath() {
     std::string dir = settings_.picturesDir;
-    if (dir.empty()) dir = envOr("XDG_PICTURES_DIR", "");
+    if (dir.empty())
+        dir = envOr("XDG_PICTURES_DIR", "");
     if (dir.empty()) {
         const std::string home = envOr("HOME", "");
         if (home.empty()) {
@@ -584,14 +632,22 @@ std::string DesktopHost::picturePath() {
 
 bool DesktopHost::callVoid(const char* name, const char* signature) {
     const std::string n = name;
-    if (n == "showSplash") showSplash();
-    else if (n == "showBanner") showBanner();
-    else if (n == "hideBanner") hideBanner();
-    else if (n == "showInterstitial") showAd(Overlay::Interstitial);
-    else if (n == "showRewardVideo") showAd(Overlay::RewardVideo);
-    else if (n == "onYinSiZhengCe") showPolicy(Overlay::PrivacyPolicy);
-    else if (n == "onYinSiZhengCeErTong") showPolicy(Overlay::ChildrenPolicy);
-    else if (n == "onAllInit") onAllInit();
+    if (n == "showSplash")
+        showSplash();
+    else if (n == "showBanner")
+        showBanner();
+    else if (n == "hideBanner")
+        hideBanner();
+    else if (n == "showInterstitial")
+        showAd(Overlay::Interstitial);
+    else if (n == "showRewardVideo")
+        showAd(Overlay::RewardVideo);
+    else if (n == "onYinSiZhengCe")
+        showPolicy(Overlay::PrivacyPolicy);
+    else if (n == "onYinSiZhengCeErTong")
+        showPolicy(Overlay::ChildrenPolicy);
+    else if (n == "onAllInit")
+        onAllInit();
     else if (n == "onExit") {
         engine::log("desktop host: the player leaves the game");
         quitRequested_ = true;
@@ -627,12 +683,14 @@ bool DesktopHost::callVoidWithString(const char* name, const char* signature, co
 
 std::optional<std::string> DesktopHost::callString(const char* name, const char* signature) {
     const std::string n = name;
-    if (n == "getBannerHeight") return settings_.bannerHeight;
+    if (n == "getBannerHeight")
+        return settings_.bannerHeight;
     if (n == "getLanguage") {
         const std::string locale = envOr("LC_ALL", envOr("LC_MESSAGES", envOr("LANG", "")));
         return std::to_string(languageForLocale(locale));
     }
-    if (n == "getSDPictures") return picturePath();
+    if (n == "getSDPictures")
+        return picturePath();
     engine::log("desktop host: no method %s", name);
     return std::nullopt;
 }

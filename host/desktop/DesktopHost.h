@@ -6,6 +6,15 @@
 // cannot find, hide or capture them. The host is also the director's frame
 // renderer (scene, then overlays, then present) and its clock runs on the
 // frames it draws. Its callbacks go through HostBridge::deliver like any host's.
+//
+// Wiring in the launcher (CMake: include(DesktopHost.cmake), link salon_desktop_host):
+//   DesktopHost host(renderer.get(), settings);     // settings from --installed, --pictures
+//   HostBridge::getInstance()->setHost(&host);
+//   director->setRenderer(&host);                   // in place of the Renderer itself
+//   touches:  if (!host.handleTouch(phase, p)) director->handleTouch(phase, p);
+//   back key: if (!host.handleKey(KeyCode::Back, down)) director->handleKey(KeyCode::Back, down);
+//   onExit pushes SDL_QUIT (isQuitRequested() says so too); shots: host.saveFrame(path).
+//   Before the host goes: director->setRenderer(nullptr), HostBridge::getInstance()->setHost(nullptr).
 #pragma once
 
 #include <functional>

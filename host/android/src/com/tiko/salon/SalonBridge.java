@@ -26,7 +26,10 @@ public final class SalonBridge {
     /** Report the end through ADInterstialManager.onInterstitialCloseComplete(). */
     public static void showInterstitial() {}
 
-    /** Report onRewardVideoCloseComplete() (earned) or onRewardVideoClose() (closed early), then onRewardVideoSuccess() when the next one is loaded. */
+    /**
+     * Report onRewardVideoCloseComplete() (earned) or onRewardVideoClose() (closed early),
+     * then onRewardVideoSuccess() once the next video is loaded.
+     */
     public static void showRewardVideo() {}
 
     /** Report ADSplashActivity.onSplashClose() when the splash is gone. */
