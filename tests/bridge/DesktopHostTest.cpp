@@ -321,65 +321,80 @@ TEST_F(DesktopHostTest, EveryHostMethodIsProvided) {
     EXPECT_FALSE(bridge()->call(HostMethod{"noSuchMethod", "()V"}));
 }
 
-// Drawn for real, headless: the overlays are in the frame the player sees,
-// above the game, and never in the game's own capture of its scene.
+// Drawn for real, headless, in the three window shapes: the overlays are in
+// the frame the player sees, above the game, and never in the game's own
+// capture of its scene; every button sits inside the window.
 TEST_F(DesktopHostTest, OverlaysDrawAboveTheSceneButOutsideIt) {
-    engine::RendererOptions ro;
-    ro.headless = true;
-    ro.width = 768;
-    ro.height = 1024;
-    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(ro);
-    if (!renderer) GTEST_SKIP() << "no renderer";
-    DesktopHost::Settings s;
-    s.pushQuitEvent = false;
-    DesktopHost drawn(renderer.get(), s);
-    bridge()->setHost(&drawn);
-    director()->setRenderer(&drawn);
-    // The game: one green page.
-    engine::Scene* scene = engine::Scene::create();
-    engine::Sprite* page = engine::Sprite::createWithTexture(
-        engine::Texture2D::createWithImage(engine::Image(8, 8, engine::Color4B(60, 200, 90, 255))));
-    page->setPosition(384, 512);
-    page->setScale(96.f, 128.f);
-    scene->addChild(page);
-    director()->runWithScene(scene);
+    const std::pair<int, int> windows[] = {{768, 1024}, {1080, 2400}, {1024, 1024}};
+    const char* shots = std::getenv("SALON_BRIDGE_SHOTS");  // SALON_BRIDGE_SHOTS=DIR keeps the frames for a look
+    for (const auto& [w, h] : windows) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        engine::RendererOptions ro;
+        ro.headless = true;
+        ro.width = w;
+        ro.height = h;
+        std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(ro);
+        if (!renderer) GTEST_SKIP() << "no renderer";
+        director()->setWinSize(engine::Size(float(w), float(h)));
+        DesktopHost::Settings s;
+        s.pushQuitEvent = false;
+        DesktopHost drawn(renderer.get(), s);
+        bridge()->setHost(&drawn);
+        director()->setRenderer(&drawn);
+        auto shot = [&](const char* name) {
+            if (shots) drawn.saveFrame(std::string(shots) + "/desktop_" + name + "_" + size + ".png");
+        };
+        auto buttonInside = [&](const char* name) {
+            const auto at = drawn.buttonCenter(name);
+            ASSERT_TRUE(at.has_value()) << name;
+            EXPECT_TRUE(engine::Rect(0, 0, float(w), float(h)).containsPoint(*at)) << name;
+        };
+        // The game: one green page.
+        engine::Scene* scene = engine::Scene::create();
+        engine::Sprite* page = engine::Sprite::createWithTexture(
+            engine::Texture2D::createWithImage(engine::Image(8, 8, engine::Color4B(60, 200, 90, 255))));
+        page->setPosition(w / 2.f, h / 2.f);
+        page->setScale(w / 8.f, h / 8.f);
+        scene->addChild(page);
+        director()->runWithScene(scene);
 
-    // SALON_BRIDGE_SHOTS=DIR keeps the frames for a look.
-    const char* shots = std::getenv("SALON_BRIDGE_SHOTS");
-    auto shot = [&](const char* name) {
-        if (shots) drawn.saveFrame(std::string(shots) + "/" + name);
-    };
-    bridge()->call(hm::kShowBanner);
-    advance(1.f);
-    shot("desktop_banner.png");
-    ASSERT_TRUE(drawn.saveFrame(pictures + "/frame.png"));
-    const engine::Image withBanner = renderer->readPixels();
-    ASSERT_FALSE(withBanner.empty());
-    const int scale = withBanner.getWidth() / 768;
-    const engine::Color4B strip = withBanner.getPixel(40 * scale, withBanner.getHeight() - 20 * scale);
-    EXPECT_GT(strip.r, 230);  // the yellow strip at the bottom
-    EXPECT_GT(strip.g, 200);
-    EXPECT_LT(strip.b, 190);
-    const engine::Color4B above = withBanner.getPixel(40 * scale, withBanner.getHeight() - 80 * scale);
-    EXPECT_LT(above.r, 100);  // the game's green page above it
-    EXPECT_GT(above.g, 150);
-    // The game's own capture of its scene has no banner.
-    const engine::Image gameOnly = renderer->captureFrame();
-    const engine::Color4B under = gameOnly.getPixel(40 * scale, gameOnly.getHeight() - 20 * scale);
-    EXPECT_LT(under.r, 100);
+        bridge()->call(hm::kShowBanner);
+        advance(1.f);
+        shot("banner");
+        buttonInside("banner_close");
+        ASSERT_TRUE(drawn.saveFrame(pictures + "/frame.png"));
+        const engine::Image frame = renderer->readPixels();
+        ASSERT_FALSE(frame.empty());
+        const float px = float(frame.getWidth()) / float(w);  // pixels per point
+        const engine::Color4B strip = frame.getPixel(int(40 * px), frame.getHeight() - int(20 * px));
+        EXPECT_GT(strip.r, 230);  // the yellow strip at the bottom
+        EXPECT_GT(strip.g, 200);
+        EXPECT_LT(strip.b, 190);
+        const engine::Color4B above = frame.getPixel(int(40 * px), frame.getHeight() - int(80 * px));
+        EXPECT_LT(above.r, 100);  // the game's green page above it
+        EXPECT_GT(above.g, 150);
+        // The game's own capture of its scene has no banner.
+        const engine::Image gameOnly = renderer->captureFrame();
+        EXPECT_LT(gameOnly.getPixel(int(40 * px), gameOnly.getHeight() - int(20 * px)).r, 100);
 
-    bridge()->call(hm::kShowRewardVideo);
-    advance(1.f);
-    shot("desktop_video.png");
-    bridge()->call(hm::kOnYinSiZhengCe);
-    advance(0.1f);
-    shot("desktop_policy.png");
-    host->handleKey(engine::KeyCode::Back, false);
-    drawn.handleKey(engine::KeyCode::Back, false);
-    bridge()->call(hm::kShowSplash);
-    advance(0.7f);
-    shot("desktop_splash.png");
-    director()->setRenderer(nullptr);
-    director()->reset();
-    engine::TextureCache::getInstance().removeAllTextures();
+        bridge()->call(hm::kShowRewardVideo);
+        advance(1.f);
+        shot("video");
+        buttonInside("close");
+        drawn.handleKey(engine::KeyCode::Back, false);
+        bridge()->call(hm::kOnYinSiZhengCeErTong);
+        advance(0.1f);
+        shot("policy");
+        buttonInside("close");
+        drawn.handleKey(engine::KeyCode::Back, false);
+        bridge()->call(hm::kShowSplash);
+        advance(0.7f);
+        shot("splash");
+        advance(1.f);
+        director()->setRenderer(host.get());
+        bridge()->setHost(host.get());
+        director()->reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+    }
 }
