@@ -54,7 +54,7 @@ void JniHost::attachVm(JavaVM* vm) {
     if (!env) return;
     jclass cls = env->FindClass(SALON_JAVA_BRIDGE_CLASS_PATH);
     if (!cls) {
-        clearException(env, "finding the bridge class");
+        env->ExceptionClear();  // NoClassDefFoundError
         engine::log("host bridge: no class %s yet; looked up again on each call", SALON_JAVA_BRIDGE_CLASS_PATH);
         return;
     }
