@@ -1,6 +1,8 @@
 // Pages by scene; see TikoPageFactory.h.
 #include "core/TikoPageFactory.h"
 
+#include "core/MapView.h"
+#include "core/SelectRoleView.h"
 #include "engine/scene/Node.h"
 
 #ifdef SALON_TESTING
@@ -23,8 +25,11 @@ engine::Node* TikoPageFactory::createPage(CURRENTSCENE scene) {
     switch (scene) {
         case SCENE_LOGO:        // LogoView::create()
         case SCENE_HOME:        // HomeView::create()
-        case SCENE_SELECTROLE:  // SelectRoleView::create()
-        case SCENE_MAP:         // MapView::create()
+            return nullptr;
+        case SCENE_SELECTROLE:
+            return SelectRoleView::create();
+        case SCENE_MAP:
+            return MapView::create();
         case SCENE_MASK:        // MaskView::create()
         case SCENE_MAKEHAIR:    // MakeHairView::create()
         case SCENE_SHOW:        // ShowView::create()
