@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include <map>
+#include <set>
 
 #include "bridge/TikoSDKManager.h"
 #include "core/LoadingView.h"
@@ -263,9 +264,10 @@ TEST_F(ScreenManagerTest, ButtonLayerFollowsTheScene) {
 
 TEST_F(ScreenManagerTest, RealFactoryBuildsNoMissingPage) {
     TikoPageFactory::setTestBuilder(nullptr);
+    const std::set<int> written = {SCENE_SELECTROLE, SCENE_MAP};  // the pages that exist so far
     for (int s = SCENE_LOGO; s <= SCENE_SHOW; ++s) {
         screen()->changeScene(static_cast<CURRENTSCENE>(s), false);
-        EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), 0u) << s;
+        EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), written.count(s) ? 1u : 0u) << s;
     }
 }
 
