@@ -77,6 +77,14 @@ TEST_F(SelectRoleTest, ATappedGirlIsChosenAndHerAnimationStandsInHerPlace) {
     }
 }
 
+TEST_F(SelectRoleTest, TheGirlTouchedDownOnIsChosenWhereverTheFingerLifts) {
+    down(centreOf(child(ren(1), "shenti")));
+    up(centreOf(child(ren(3), "shenti")));
+    EXPECT_EQ(TikoData::getInstance()->getSelectRole(), 1);
+    EXPECT_FALSE(ren(1)->isVisible());
+    EXPECT_TRUE(ren(3)->isVisible());
+}
+
 TEST_F(SelectRoleTest, TouchesOffTheGirlsAreNotClaimed) {
     // The top corners are wall and curtain; a swallowed touch would reach no one else.
     for (const engine::Vec2& p : {engine::Vec2(5, 1019), engine::Vec2(763, 1019), engine::Vec2(384, 1020)}) {
