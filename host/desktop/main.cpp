@@ -18,6 +18,9 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/actions/ActionInstant.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/network/HttpClient.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/render/GridNode.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
@@ -39,6 +42,7 @@ struct Options {
     int frames = -1;  // -1: until closed (180 headless)
     int inset = 0;
     std::string shots;
+    std::string data;  // the store's folder; empty: the user's data folder
 };
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -60,9 +64,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.inset = std::max(0, std::atoi(argv[++i]));
         } else if (a == "--shots" && hasValue) {
             o.shots = argv[++i];
+        } else if (a == "--data" && hasValue) {
+            o.data = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: salon [--size WxH] [--headless] [--demo] [--frames N] [--inset N] [--shots DIR]\n");
+                         "usage: salon [--size WxH] [--headless] [--demo] [--frames N] [--inset N] [--shots DIR] [--data DIR]\n");
             return false;
         }
     }
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
     if (o.frames < 0 && o.headless) o.frames = 180;
 
     FileUtils::getInstance().addSearchPath(executableDir(argv[0]) + "assets");
+    KeyValueStore::getInstance().open(o.data.empty() ? KeyValueStore::defaultDataDirectory() : o.data);
     RendererOptions ro;
     ro.width = o.width;
     ro.height = o.height;
@@ -241,6 +248,9 @@ int main(int argc, char** argv) {
     std::printf("salon: %lu frames on %s, %dx%d points\n", director->getFrameCount(),
                 renderer->getDescription().c_str(), o.width, o.height);
     for (const std::string& p : saved) std::printf("saved %s\n", p.c_str());
+    HttpClient::getInstance()->shutdown();
+    AudioEngine::getInstance().shutdown();
+    KeyValueStore::getInstance().close();
     director->setRenderer(nullptr);
     director->reset();
     TextureCache::getInstance().removeAllTextures();

@@ -1,5 +1,5 @@
 // Everything that is not the girl: pictures drawn on their own, the particle
-// files and the skeleton atlases.
+// files, the layouts and the skeleton atlases.
 // Design note: a picture's place in the tree is its place under
 // assets/art/pictures/ ("art/pictures/1/2/dh1.svg" is "1/2/dh1.png"), drawn at
 // the size its SVG declares, so adding a picture needs no code. Skeleton
@@ -175,6 +175,13 @@ void addDataJobs(Generator& gen, std::vector<Job>& jobs) {
         jobs.push_back([&gen, rel]() {
             std::string bytes;
             if (gen.readSource(rel, bytes)) gen.writeFile("particle/" + rel.substr(std::string("particles/").size()), bytes);
+        });
+    }
+    // Layouts keep their place: "layouts/apps/tuichu_shu.csb" is "apps/tuichu_shu.csb".
+    for (const std::string& rel : gen.listSources("layouts/", ".csb")) {
+        jobs.push_back([&gen, rel]() {
+            std::string bytes;
+            if (gen.readSource(rel, bytes)) gen.writeFile(rel.substr(std::string("layouts/").size()), bytes);
         });
     }
     // Skeletons: atlas.json names the part folder of each one.
