@@ -1,0 +1,49 @@
+// The current language; see LanguageManager.h.
+#include "core/LanguageManager.h"
+
+#include <cstdlib>  // strtol: the host's answer is read like atoi, without its overflow
+
+#include "bridge/TikoSDKManager.h"
+#include "engine/base/Log.h"
+#include "state/TikoLocalManager.h"
+
+LanguageManager* LanguageManager::instance_ = nullptr;
+
+LanguageManager* LanguageManager::getInstance() {
+    if (!instance_) instance_ = new LanguageManager();
+    return instance_;
+}
+
+#ifdef SALON_TESTING
+void LanguageManager::resetInstance() {
+    delete instance_;
+    instance_ = nullptr;
+}
+#endif
+
+void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
+    if (language == LANGUAGE_NONE) {
+        if (askedHost_) return;
+        askedHost_ = true;
+        const std::string answer = TikoSDKManager::getLanguage();
+        const long value = std::strtol(answer.c_str(), nullptr, 10);
+        onHostLanguage(value > 0 && value < 1000 ? static_cast<int>(value) : 0);
+        return;
+    }
+    if (!isLanguage(language)) {
+        engine::log("language: %d is not a language, kept %d", static_cast<int>(language),
+                    static_cast<int>(current_));
+        return;
+    }
+    current_ = language;
+    TikoLocalManager::getInstance()->onWriteLocal_Language();
+}
+
+void LanguageManager::onHostLanguage(int language) {
+    askedHost_ = true;
+    if (!isLanguage(language)) {
+        engine::log("language: host answered %d, kept %d", language, static_cast<int>(current_));
+        return;
+    }
+    setCurrentLanguage(static_cast<LANGUAGE_TYPE>(language));
+}

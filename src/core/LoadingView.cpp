@@ -1,0 +1,64 @@
+// The loading cover; see LoadingView.h.
+#include "core/LoadingView.h"
+
+#include <new>
+
+#include "core/TikoScreenManager.h"
+#include "engine/Director.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+LoadingView* LoadingView::create() { return finishCreate(new (std::nothrow) LoadingView()); }
+
+LoadingView::~LoadingView() {
+    if (EventListenerTouchOneByOne* listener = listener_.get())
+        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
+}
+
+void LoadingView::onEnter() {
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    if (EventListenerTouchOneByOne* old = listener_.get()) events.removeEventListener(old);
+    EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    events.addEventListenerWithSceneGraphPriority(listener, this);
+    listener_ = listener;
+
+    if (!built_) {
+        built_ = true;
+        TikoScreenManager* screen = TikoScreenManager::getInstance();
+        const Size win = Director::getInstance()->getVisibleSize();
+        Sprite* back = Sprite::create("loader/logo_bj.png");
+        back->setName("logo_bj");
+        back->setPosition(win.width / 2.f, win.height / 2.f);
+        back->setScale(screen->getScreenFullScaleX(680.f), screen->getScreenFullScaleY(1024.f));
+        back->setOpacity(0);
+        back->runAction(FadeTo::create(kFadeIn, 255));
+        addChild(back);
+        Sprite* logo = Sprite::create("loader/logo_cn.png");
+        logo->setName("logo_cn");
+        logo->setPosition(win.width / 2.f, win.height / 2.f);
+        logo->setScale(screen->getScreenSmallScale(680.f, 680.f));
+        logo->setOpacity(0);
+        logo->runAction(FadeTo::create(kFadeIn, 255));
+        addChild(logo);
+    }
+    GridNode::onEnter();
+}
+
+void LoadingView::onExit() {
+    if (EventListenerTouchOneByOne* listener = listener_.get())
+        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
+    listener_.reset();
+    GridNode::onExit();
+}
+
+void LoadingView::onClear() {
+    setGridSize(8, 8);
+    fadeOutTiles(kDissolve);
+    runAction(Sequence::create(DelayTime::create(kDissolve), RemoveSelf::create()));
+}

@@ -1,0 +1,12 @@
+// Test builds only: one call that returns the whole game to the state of a
+// fresh process, so each test starts clean without starting a new process.
+//
+// Design note: the director goes first, taking the running scene off stage
+// and dropping every action, schedule and listener; then every game
+// singleton is reset, layers included. A new singleton adds its reset to the
+// list in TestReset.cpp.
+#pragma once
+
+#ifdef SALON_TESTING
+void resetAllForTests();
+#endif

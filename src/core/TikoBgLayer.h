@@ -1,0 +1,39 @@
+// The bottom layer of the running scene; it answers the back key. The back
+// key never moves between pages: it closes the promotion app view or opens
+// the one exit dialog, and does nothing while consent is not yet given.
+//
+// Design note: the keyboard listener is made on entering the stage and
+// removed on leaving, so the layer never holds two.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class EventListenerKeyboard;
+}
+
+class TikoBgLayer : public engine::Layer {
+public:
+    static TikoBgLayer* getInstance();  // created on first use; the singleton keeps one reference
+#ifdef SALON_TESTING
+    static void resetInstance();
+#endif
+
+    void onBackKey();  // what letting go of the back key does
+
+protected:
+    TikoBgLayer() = default;
+    ~TikoBgLayer() override;
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    // The promotion views plug in here: closes the node when it is an app view
+    // (true), false otherwise; makes the exit dialog, null until it exists.
+    static bool closePromotionAppView(engine::Node* view);
+    static engine::Node* createExitView();
+
+    engine::WeakPtr<engine::EventListenerKeyboard> keyListener_;  // the dispatcher owns it
+    static TikoBgLayer* instance_;                                 // retained
+};

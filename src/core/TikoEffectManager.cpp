@@ -1,0 +1,48 @@
+// Canned effects; see TikoEffectManager.h.
+#include "core/TikoEffectManager.h"
+
+#include <cstdlib>  // rand: the confetti file is drawn with the game's seeded rand()
+#include <string>
+
+#include "core/TikoEffectLayer.h"
+#include "core/TikoSoundManager.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Node.h"
+
+using namespace engine;
+
+TikoEffectManager* TikoEffectManager::instance_ = nullptr;
+
+TikoEffectManager* TikoEffectManager::getInstance() {
+    if (!instance_) instance_ = new TikoEffectManager();
+    return instance_;
+}
+
+#ifdef SALON_TESTING
+void TikoEffectManager::resetInstance() {
+    delete instance_;
+    instance_ = nullptr;
+}
+#endif
+
+void TikoEffectManager::playToFlatToInit(Node* node, float sx, float sy) {
+    if (!node) return;
+    node->stopAllActions();
+    node->runAction(Sequence::create(ScaleTo::create(0.1f, sx * 1.1f, sy * 0.7f),
+                                     ScaleTo::create(0.1f, sx * 0.9f, sy * 1.1f), ScaleTo::create(0.1f, sx, sy)));
+}
+
+void TikoEffectManager::playBySmallToBig(Node* node) {
+    if (!node) return;
+    const float scale = node->getScaleX();
+    node->setScale(0.f);
+    node->runAction(EaseBackOut::create(ScaleTo::create(0.5f, scale)));
+}
+
+void TikoEffectManager::addDressUpPar(Node* node) {
+    if (!node) return;
+    const std::string file = "sanhua" + std::to_string(std::rand() % 3 + 1) + ".plist";
+    TikoEffectLayer::getInstance()->addParticle(file.c_str(), node);
+    TikoSoundManager::getInstance()->onPlayEffect("dress.mp3");
+}

@@ -1,0 +1,156 @@
+// Page switching and screen scales; see TikoScreenManager.h.
+#include "core/TikoScreenManager.h"
+
+#include <algorithm>
+#include <cstdlib>  // rand: the background tune is drawn with the game's seeded rand()
+#include <string>
+
+#include "bridge/TikoSDKManager.h"
+#include "core/LoadingView.h"
+#include "core/TikoBgLayer.h"
+#include "core/TikoButtonLayer.h"
+#include "core/TikoEffectLayer.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoPageFactory.h"
+#include "core/TikoSoundManager.h"
+#include "core/TikoUiLayer.h"
+#include "engine/Director.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "locks/TikoLockManager.h"
+#include "state/TikoData.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kChaYeDelay = 0.5f;  // the interstitial request after every change
+constexpr float kCoverStep = 0.3f;   // cover up, clear, purge, build: 0.3 s apart
+constexpr float kCoverHold = 0.2f;   // the new page shows under the cover before it dissolves
+
+Size window() { return Director::getInstance()->getVisibleSize(); }
+}  // namespace
+
+TikoScreenManager* TikoScreenManager::instance_ = nullptr;
+
+TikoScreenManager* TikoScreenManager::getInstance() {
+    if (!instance_) instance_ = new TikoScreenManager();
+    return instance_;
+}
+
+#ifdef SALON_TESTING
+void TikoScreenManager::resetInstance() {
+    delete instance_;
+    instance_ = nullptr;
+}
+#endif
+
+void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
+    TikoLockManager::getInstance()->setOpenLock(nullptr);
+    currentScene_ = scene;
+    if (Scene* running = Director::getInstance()->getRunningScene()) {
+        running->runAction(Sequence::create(DelayTime::create(kChaYeDelay),
+                                            CallFunc::create([] { TikoSDKManager::showChaYeAds(); })));
+    }
+    TikoButtonLayer::getInstance()->setNextVisible(false);
+    TikoSDKManager::hideBanner();
+    TikoEffectLayer::getInstance()->removeAllChildren();
+
+    if (!withLoading) {
+        TikoMainLayer::getInstance()->removeAllChildren();
+        TikoBgLayer::getInstance()->removeAllChildren();
+        loadingCallBack();
+        return;
+    }
+
+    LoadingView* cover = LoadingView::create();
+    if (!cover) {  // cannot happen short of memory; change without the cover then
+        log("changeScene: no loading cover, changing at once");
+        TikoMainLayer::getInstance()->removeAllChildren();
+        TikoBgLayer::getInstance()->removeAllChildren();
+        TikoUiLayer::getInstance()->removeAllChildren();
+        loadingCallBack();
+        return;
+    }
+    TikoEffectLayer::getInstance()->addChild(cover, kLoadingZ);
+    cover->runAction(Sequence::create(
+        DelayTime::create(kCoverStep), CallFunc::create([] {
+            TikoMainLayer::getInstance()->removeAllChildren();
+            TikoBgLayer::getInstance()->removeAllChildren();
+            TikoUiLayer::getInstance()->removeAllChildren();
+            TikoSoundManager::getInstance()->onStopAllEffect();
+        }),
+        DelayTime::create(kCoverStep), CallFunc::create([] { Director::getInstance()->purgeCachedData(); }),
+        DelayTime::create(kCoverStep), CallFunc::create([] { TikoScreenManager::getInstance()->loadingCallBack(); }),
+        DelayTime::create(kCoverHold), CallFunc::create([cover] { cover->onClear(); })));
+}
+
+void TikoScreenManager::loadingCallBack() {
+    TikoButtonLayer::getInstance()->changeScene();
+    if (currentScene_ != SCENE_LOGO) {
+        const std::string tune = "sound/bg" + std::to_string(std::rand() % 2 + 1) + ".mp3";
+        TikoSoundManager::getInstance()->onPlayBgSound(tune.c_str());
+    }
+    switch (currentScene_) {
+        case SCENE_LOGO:
+            break;
+        case SCENE_HOME:
+            TikoSDKManager::showBanner();
+            if (!TikoData::getInstance()->getFirstHome()) {
+                TikoSDKManager::onAllInit();
+                TikoData::getInstance()->setFirstHome(true);
+            }
+            TikoEffectLayer::getInstance()->addScreenStar();
+            break;
+        case SCENE_SELECTROLE:
+        case SCENE_MAP:
+        case SCENE_MASK:
+        case SCENE_MAKEHAIR:
+        case SCENE_SHOW:
+            TikoSDKManager::showBanner();
+            break;
+        default:
+            return;  // an unknown scene builds nothing
+    }
+    TikoMainLayer::getInstance()->addUINode(TikoPageFactory::createPage(currentScene_));
+}
+
+// ---------------------------------------------------------------------------
+// Screen scales
+
+float TikoScreenManager::getScreenBigScale(float w, float h) const {
+    if (w <= 0.f || h <= 0.f) return 1.f;
+    return std::max(window().width / w, window().height / h);
+}
+
+float TikoScreenManager::getScreenSmallScale(float w, float h) const {
+    if (w <= 0.f || h <= 0.f) return 1.f;
+    return std::min(window().width / w, window().height / h);
+}
+
+float TikoScreenManager::getScreenFullScaleX(float w) const { return w > 0.f ? window().width / w : 1.f; }
+float TikoScreenManager::getScreenFullScaleY(float h) const { return h > 0.f ? window().height / h : 1.f; }
+float TikoScreenManager::getScreenBigScale680_1024() const { return getScreenBigScale(680.f, 1024.f); }
+float TikoScreenManager::getScreenSmallScale680_1024() const { return getScreenSmallScale(680.f, 1024.f); }
+float TikoScreenManager::getScreenFullScaleX680_1024() const { return getScreenFullScaleX(680.f); }
+float TikoScreenManager::getScreenFullScaleY680_1024() const { return getScreenFullScaleY(1024.f); }
+
+float TikoScreenManager::getScreenNodeScaleX(Node* node) const {
+    float scale = 1.f;
+    for (Node* n = node; n; n = n->getParent()) scale *= n->getScaleX();
+    return scale;
+}
+
+float TikoScreenManager::getScreenNodeScaleY(Node* node) const {
+    float scale = 1.f;
+    for (Node* n = node; n; n = n->getParent()) scale *= n->getScaleY();
+    return scale;
+}
+
+bool TikoScreenManager::getScreenNodeVisible(Node* node) const {
+    if (!node) return false;
+    for (Node* n = node->getParent(); n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}

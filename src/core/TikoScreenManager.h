@@ -1,0 +1,65 @@
+// The switchboard of pages and the source of the screen scales that fit art
+// drawn for a fixed design size (768 x 1024, some pop-ups 680 x 1024) onto the
+// real window. The running scene is never replaced: changing the scene means
+// clearing the global layers, at once or behind the loading cover, and adding
+// the new page to the main layer.
+//
+// Design note: the delayed steps of a change run as actions of the loading
+// cover (or of the running scene), so they die with their node: a change
+// made while a cover is up removes that cover and its pending steps.
+#pragma once
+
+namespace engine {
+class Node;
+}
+
+// The pages. The underlying int is fixed, so any value can be passed and an
+// unknown one simply builds no page.
+enum CURRENTSCENE : int {
+    SCENE_NONE = 0,  // before the first change
+    SCENE_LOGO = 1,
+    SCENE_HOME = 2,
+    SCENE_SELECTROLE = 3,
+    SCENE_MAP = 4,
+    SCENE_MASK = 5,
+    SCENE_MAKEHAIR = 6,
+    SCENE_SHOW = 7,
+};
+
+class TikoScreenManager {
+public:
+    static constexpr int kLoadingZ = 200;
+
+    static TikoScreenManager* getInstance();  // created on first use, never destroyed
+#ifdef SALON_TESTING
+    static void resetInstance();
+#endif
+
+    // --- Pages ----------------------------------------------------------------
+    CURRENTSCENE getCurrentScene() const { return currentScene_; }
+    // Switches pages; with the cover the new page is built 0.9 s later.
+    void changeScene(CURRENTSCENE scene, bool withLoading);
+    // Builds the page of the current scene; changeScene's last step, never called by pages.
+    void loadingCallBack();
+
+    // --- Screen scales (W x H: the visible window) --------------------------------
+    float getScreenBigScale(float w, float h) const;    // max(W / w, H / h): covers the window
+    float getScreenSmallScale(float w, float h) const;  // min(W / w, H / h): fits inside
+    float getScreenFullScaleX(float w) const;            // W / w
+    float getScreenFullScaleY(float h) const;            // H / h
+    float getScreenBigScale680_1024() const;
+    float getScreenSmallScale680_1024() const;
+    float getScreenFullScaleX680_1024() const;
+    float getScreenFullScaleY680_1024() const;
+    // The node's scale times the scales of all its ancestors.
+    float getScreenNodeScaleX(engine::Node* node) const;
+    float getScreenNodeScaleY(engine::Node* node) const;
+    // True when every ancestor is visible; the node itself is not looked at.
+    bool getScreenNodeVisible(engine::Node* node) const;
+
+private:
+    TikoScreenManager() = default;
+
+    CURRENTSCENE currentScene_ = SCENE_NONE;
+    static TikoScreenManager* instance_;
+};

@@ -1,0 +1,34 @@
+// The stars earned in the twelve salon levels, kept for the process and
+// saved whole to the store whenever one changes.
+#pragma once
+
+#include <vector>
+
+struct MAKEHAIR_TYPE {
+    int level = 0;  // 1 ... 12
+    int score = 0;  // stars, 0 ... 3
+};
+
+class MakeHairManager {
+public:
+    static constexpr int kLevelCount = 12;
+
+    static MakeHairManager* getInstance();  // created on first use (12 records, no stars), never destroyed
+#ifdef SALON_TESTING
+    static void resetInstance();
+#endif
+
+    // The score of the first record of that level; 0 when there is none.
+    int getScore(int level) const;
+    // Sets the score of every record of that level and saves the whole set.
+    void setScore(int level, int score);
+
+    // The records in level order; the store loads scores straight into them.
+    std::vector<MAKEHAIR_TYPE>& getRecords() { return records_; }
+
+private:
+    MakeHairManager();
+
+    std::vector<MAKEHAIR_TYPE> records_;
+    static MakeHairManager* instance_;
+};

@@ -1,0 +1,45 @@
+// The shared game state; see TikoData.h.
+#include "state/TikoData.h"
+
+#include "engine/render/RenderTexture.h"
+
+TikoData* TikoData::instance_ = nullptr;
+
+TikoData* TikoData::getInstance() {
+    if (!instance_) instance_ = new TikoData();
+    return instance_;
+}
+
+#ifdef SALON_TESTING
+void TikoData::resetInstance() {
+    delete instance_;
+    instance_ = nullptr;
+}
+#endif
+
+TikoData::~TikoData() {
+    if (saveFace_) saveFace_->release();
+}
+
+void TikoData::setSaveFace(engine::RenderTexture* texture) {
+    if (texture) texture->retain();  // first, so that setting the held texture again keeps it alive
+    if (saveFace_) saveFace_->release();
+    saveFace_ = texture;
+}
+
+std::vector<std::string> TikoData::getStringVector(std::string text, std::string separator) const {
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        if (!text.empty()) pieces.push_back(text);
+        return pieces;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t hit = text.find(separator, start);
+        const size_t end = (hit == std::string::npos) ? text.size() : hit;
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        if (hit == std::string::npos) break;
+        start = hit + separator.size();
+    }
+    return pieces;
+}
