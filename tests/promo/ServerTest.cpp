@@ -119,6 +119,24 @@ TEST_F(ServerTest, ExportWritesTheSameAnswersAsStaticFiles) {
         EXPECT_EQ(readFile(out / "icons" / (icon + ".png")), readFile(root / "icons" / (icon + ".png"))) << icon;
 }
 
+TEST(PromoServerTest, WithoutAPictureFolderItAnswersListsAndNoPictures) {
+    ScratchDir scratch;
+    PromoServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(sampleCatalogue(), scratch.path() + "/missing", "127.0.0.1", 0, error)) << error;
+    EXPECT_FALSE(server.hasPictures());
+    httplib::Client client("127.0.0.1", server.port());
+    auto list = client.Get("/port/api/appList?type=5&source_id=3");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status, 200);
+    for (const char* path : {"/icons/puzzle.png", "/icons/../../etc/passwd", "/icons/etc/passwd"}) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404) << path;
+    }
+    EXPECT_TRUE(PromoServer::resolveInside(fs::path(), "etc/passwd").empty());
+}
+
 TEST(PromoCatalogueTest, SampleCatalogueHasAnIconSourceForEveryApp) {
     const PromoCatalogue catalogue = sampleCatalogue();
     for (const std::string& icon : catalogue.iconNames())

@@ -42,10 +42,10 @@ PromoServer::PromoServer() = default;
 PromoServer::~PromoServer() { stop(); }
 
 fs::path PromoServer::resolveInside(const fs::path& root, const std::string& relative) {
-    if (relative.empty() || relative.find('\0') != std::string::npos) return {};
+    if (root.empty() || relative.empty() || relative[0] == '/' || relative.find('\0') != std::string::npos) return {};
     std::error_code ec;
     const fs::path wanted = fs::weakly_canonical(root / fs::path(relative).relative_path(), ec);
-    if (ec || relative[0] == '/') return {};
+    if (ec) return {};
     // Component by component, so "/icons2" is not taken for inside "/icons".
     auto r = root.begin();
     auto w = wanted.begin();
@@ -61,10 +61,7 @@ bool PromoServer::start(const PromoCatalogue& catalogue, const std::string& pict
     stop();
     std::error_code ec;
     pictureRoot_ = fs::canonical(pictureDir, ec);
-    if (ec || !fs::is_directory(pictureRoot_)) {
-        error = "picture folder " + pictureDir + " does not exist";
-        return false;
-    }
+    if (ec || !fs::is_directory(pictureRoot_)) pictureRoot_.clear();  // lists only; every picture is a 404
     catalogue_ = catalogue;
     host_ = host;
     server_ = std::make_unique<httplib::Server>();

@@ -32,7 +32,8 @@ public:
     void setPictureBase(const std::string& base) { pictureBase_ = base; }
 
     // Binds host:port (port 0: any free port) and serves on a thread. False,
-    // with the reason, when the folder is missing or the port is taken.
+    // with the reason, when the port is taken. Without the picture folder
+    // it still answers the lists, and every picture is a 404.
     bool start(const PromoCatalogue& catalogue, const std::string& pictureDir, const std::string& host, int port,
                std::string& error);
     void stop();
@@ -40,8 +41,9 @@ public:
     std::string url() const;  // "http://host:port"
     size_t requestCount() const { return requests_; }  // every request answered so far
 
+    bool hasPictures() const { return !pictureRoot_.empty(); }
     // Resolves a request path below the picture folder; empty when it is not
-    // a regular file inside it.
+    // a regular file inside it (or there is no folder).
     static std::filesystem::path resolveInside(const std::filesystem::path& root, const std::string& relative);
 
 private:

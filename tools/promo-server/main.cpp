@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salon-promo-server: %s\n", error.c_str());
         return 1;
     }
+    if (!server.hasPictures())
+        std::fprintf(stderr, "salon-promo-server: no picture folder %s; answering lists only\n", pictures.c_str());
     std::printf("salon-promo-server: listening on %s\n", server.url().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
