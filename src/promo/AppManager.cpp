@@ -93,8 +93,14 @@ void AppManager::addTuiChuAppHttp() { requestList(kTuiChu); }
 
 void AppManager::requestList(List list) {
     // A list under way, waiting for its retry, or done is never asked for twice.
-    if (ishadValueFromVector(appHttpList, kLists[list].tag) || listWaits_[list].pending) return;
+    if (ishadValueFromVector(appHttpList, kLists[list].tag) || retryPending(list)) return;
     sendList(list);
+}
+
+bool AppManager::retryPending(List list) const {
+    // A retry scheduled on a scene that has since been replaced never fires.
+    const Waiting& wait = listWaits_[list];
+    return wait.pending && wait.on.get() && wait.on.get() == Director::getInstance()->getRunningScene();
 }
 
 void AppManager::sendList(List list) {
@@ -123,6 +129,7 @@ void AppManager::scheduleListRetry(List list) {
         return;
     }
     wait.pending = true;
+    wait.on = scene;
     log("AppList : %s asked again in %.2f s (failure %d in a row)", kLists[list].tag, delay, wait.failures);
     std::weak_ptr<bool> alive = alive_;
     scene->scheduleOnce(

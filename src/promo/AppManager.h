@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
+#include "engine/scene/Node.h"
 #include "promo/APP_TYPE.h"
 #include "promo/PictureHeader.h"
 #include "promo/RetryBackoff.h"
@@ -95,10 +97,12 @@ private:
     std::vector<APP_TYPE>& apps(List list);
 
     struct Waiting {
-        int failures = 0;         // in a row
-        double notBefore = 0.0;   // director time before which it is not asked again
-        bool pending = false;     // a retry is scheduled (lists)
+        int failures = 0;                   // in a row
+        double notBefore = 0.0;             // director time before which it is not asked again
+        bool pending = false;               // a retry is scheduled (lists) ...
+        engine::WeakPtr<engine::Node> on;   // ... on this scene, which must still be the running one
     };
+    bool retryPending(List list) const;
 
     std::string serverUrl_;
     bool warnedNoServer_ = false;

@@ -1,4 +1,6 @@
-#include "promo/PictureHeader.h"
+// Included by fuzz/pictureheader_fuzz.cpp as well, hence the header by its
+// own folder's name.
+#include "PictureHeader.h"
 
 #include <cstring>
 

@@ -131,6 +131,21 @@ TEST_F(FaultTest, ServiceDownThenUpLoadsAfterTheBackOffWithBoundedRequests) {
     engine::HttpClient::getInstance()->shutdown();
 }
 
+// A retry waits on the running scene; when that scene is replaced, the list
+// can be asked for again instead of waiting for a retry that never comes.
+TEST_F(FaultTest, ARetryLostWithItsSceneDoesNotBlockTheList) {
+    feed()->setServerUrl("http://127.0.0.1:" + std::to_string(freePort()));
+    feed()->setRetrySettings({30.0, 60.0, 5});
+    feed()->addXinAppHttp();
+    ASSERT_TRUE(pumpUntil([&] { return logged("AppList : http_xin_app asked again in"); }));
+    feed()->addXinAppHttp();  // waiting out its back-off: not sent
+    EXPECT_TRUE(feed()->appHttpList.empty());
+    director()->runWithScene(engine::Scene::create());
+    feed()->addXinAppHttp();
+    ASSERT_EQ(feed()->appHttpList.size(), 1u);
+    EXPECT_EQ(feed()->appHttpList[0], "http_xin_app");
+}
+
 // --- Broken list answers -----------------------------------------------------------
 
 struct ListFault {
