@@ -99,7 +99,7 @@ bool PromoServer::start(const PromoCatalogue& catalogue, const std::string& pict
         res.set_content(bytes.str(), contentTypeOf(file));
     });
 
-    server_->set_error_handler([this](const httplib::Request&, httplib::Response& res) {
+    server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.status == 404 && res.body.empty()) sendError(res, 404, "not found");
     });
 
