@@ -64,11 +64,38 @@ TEST_F(FeedTest, AllThreeListsLoadAndEveryPictureArrives) {
     EXPECT_TRUE(logged("http xin_app name:Nail Art Studio\niamge:" + server.url() + "/icons/nails.png"));
     EXPECT_EQ(countLogs("http fail"), 0u);
 
-    // Once loaded, nothing is asked for again.
+    // Once loaded, nothing is asked for again ...
     const size_t served = server.requestCount();
     requestAllLists();
     pumpGameSeconds(1.0);
     EXPECT_EQ(server.requestCount(), served);
+    // ... and a late answer for a loaded list changes nothing.
+    engine::HttpResponse late;
+    late.tag = "http_xin_app";
+    late.succeeded = true;
+    const std::string body = R"({"data":{"apps":[{"app_id":9,"app_name":"Late","app_link":"x=late"}]}})";
+    late.body.assign(body.begin(), body.end());
+    feed()->onResponseCallback(engine::HttpClient::getInstance(), late);
+    EXPECT_EQ(feed()->xinApps.size(), 6u);
+}
+
+TEST_F(FeedTest, FewerThanFifteenHotAppsAreNotRedrawnForCloseness) {
+    PromoCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.loadText(R"({"lists": {"hot": [
+        {"id": 1, "name": "A", "link": "x=a", "icon": "a"}, {"id": 2, "name": "B", "link": "x=b", "icon": "b"},
+        {"id": 3, "name": "C", "link": "x=c", "icon": "c"}]}})",
+                                   error))
+        << error;
+    serve(catalogue);
+    feed()->addHuoBaoAppHttp();
+    ASSERT_TRUE(pumpUntil([&] { return feed()->isHuoBaoLoaded; }));
+    EXPECT_LT(feed()->Bottom_New[0], 4);
+    for (int k = 1; k < 6; ++k) EXPECT_LT(feed()->Bottom_New[k], 3);
+    EXPECT_FALSE(logged("AppList : Bottom_New["));
+    EXPECT_FALSE(logged("AppList : while (true)"));
+    // The other two lists never answered: no picture ticker yet.
+    EXPECT_EQ(scene->getChildByName("http_request_node"), nullptr);
 }
 
 TEST_F(FeedTest, InstalledAppsAreDroppedByThePackageAfterTheFirstEquals) {
