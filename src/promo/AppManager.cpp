@@ -125,7 +125,7 @@ void AppManager::scheduleListRetry(List list) {
     const double delay = backoff_.nextDelay(wait.failures);
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) {
-        log("AppList : no running scene to wait on; %s is not asked again", kLists[list].tag);
+        log("AppList : no running scene to wait on; %s waits for the next request", kLists[list].tag);
         return;
     }
     wait.pending = true;
