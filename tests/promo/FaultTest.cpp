@@ -341,6 +341,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "http fail: HTTP status 500"}),
     [](const ::testing::TestParamInfo<PictureFault>& info) { return std::string(info.param.name); });
 
+// An 8 x 6 orange JPEG, as an image editor writes it.
+std::string tinyJpeg() {
+    static const char kHex[] =
+    "ffd8ffe000104a46494600010100000100010000ffdb0043000302020302020303030304030304050805050404050a07"
+    "0706080c0a0c0c0b0a0b0b0d0e12100d0e110e0b0b1016101113141515150c0f171816141812141514ffdb0043010304"
+    "0405040509050509140d0b0d141414141414141414141414141414141414141414141414141414141414141414141414"
+    "1414141414141414141414141414ffc00011080006000803011100021101031101ffc400140001000000000000000000"
+    "00000000000006ffc40014100100000000000000000000000000000000ffc40014010100000000000000000000000000"
+    "000008ffc40014110100000000000000000000000000000000ffda000c03010002110311003f007a0e18afffd9";
+    std::string bytes;
+    for (size_t i = 0; kHex[i] && kHex[i + 1]; i += 2) bytes.push_back(char(std::stoi(std::string(kHex + i, 2), nullptr, 16)));
+    return bytes;
+}
+
+TEST_F(FaultTest, AJpegPictureIsTakenToo) {
+    std::string base;
+    const std::string jpeg = tinyJpeg();
+    HostileServer server(
+        [&base](const httplib::Request& q, httplib::Response& r) {
+            r.set_content(goodList(base, q.get_param_value("type")), "application/json");
+        },
+        [&jpeg](const httplib::Request&, httplib::Response& r) { r.set_content(jpeg, "image/jpeg"); });
+    base = server.url();
+    feed()->setServerUrl(server.url());
+    requestAllLists();
+    ASSERT_TRUE(pumpUntil([&] { return allLoaded() && allPictures(); }));
+    const engine::Image& image = feed()->huoBaoApps[1].picture->getImage();
+    EXPECT_EQ(image.getWidth(), 8);
+    EXPECT_EQ(image.getHeight(), 6);
+    const engine::Color4B p = image.getPixel(3, 3);
+    EXPECT_GT(p.r, 230);
+    EXPECT_LT(p.b, 30);
+    EXPECT_EQ(countLogs("http fail"), 0u);
+}
+
 // A picture that failed once arrives when the server mends itself.
 TEST_F(FaultTest, APictureThatFailedArrivesLater) {
     std::string base;
