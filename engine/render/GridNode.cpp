@@ -64,8 +64,10 @@ void GridNode::visit(RenderQueue& queue, const AffineTransform& parentWorld, uin
         return;
     }
     if (progress_ >= 1.f) return;  // every tile is gone
+    // The picture matches the window's pixels, so tiles stay sharp on high-DPI screens.
     const Size win = Director::getInstance()->getWinSize();
-    const int tw = std::max(1, int(win.width)), th = std::max(1, int(win.height));
+    const float ppp = renderer->getPixelsPerPoint();
+    const int tw = std::max(1, int(win.width * ppp)), th = std::max(1, int(win.height * ppp));
     if (target_ && (target_->getPixelsWide() != tw || target_->getPixelsHigh() != th)) {
         target_->release();
         target_ = nullptr;
@@ -78,7 +80,7 @@ void GridNode::visit(RenderQueue& queue, const AffineTransform& parentWorld, uin
         target_->setPremultipliedAlpha(true);
     }
     // The whole subtree, where it stands on screen, into the picture.
-    if (!renderer->beginTarget(target_, true)) return;
+    if (!renderer->beginTarget(target_, true, ppp)) return;
     Node::visit(*renderer, parentWorld, parentOpacity, parentColor);
     renderer->endTarget();
 
@@ -98,8 +100,8 @@ void GridNode::visit(RenderQueue& queue, const AffineTransform& parentWorld, uin
             for (int i = 0; i < 4; ++i) {
                 const Vec2 source = world.apply(corners[i]);  // where the tile's picture comes from
                 v[i].position = world.apply(centre + (corners[i] - centre) * s);
-                v[i].u = source.x / float(tw);
-                v[i].v = 1.f - source.y / float(th);
+                v[i].u = source.x / win.width;
+                v[i].v = 1.f - source.y / win.height;
                 v[i].color = Color4B(255, 255, 255, 255);
             }
             renderer->addTriangles(target_, BlendMode::Premultiplied, v, 4, kQuad, 6);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine/base/Log.h"
 
@@ -27,6 +29,85 @@ bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<uint
     return true;
 }
 
+// libpng, fed a PNG cut short inside a chunk, can warn forever; so a PNG is
+// decoded only when its chunks all lie inside the bytes and end with IEND.
+bool pngChunksComplete(const uint8_t* data, size_t size) {
+    size_t at = 8;  // after the signature
+    while (at + 12 <= size) {
+        const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
+                                (uint32_t(data[at + 2]) << 8) | uint32_t(data[at + 3]);
+        if (length > 0x7fffffffu || size - at - 12 < length) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
+constexpr uint32_t kMaxSide = 8192;  // larger pictures are refused before anything is allocated
+
+uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+
+// IHDR comes first: width and height are its first eight bytes.
+bool pngSizeAllowed(const uint8_t* data, size_t size) {
+    if (size < 8 + 8 + 8 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const uint32_t w = be32(data + 16), h = be32(data + 20);
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+}
+
+// Walks the JPEG markers to the frame header (SOFn) and checks its size.
+bool jpegSizeAllowed(const uint8_t* data, size_t size) {
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xff) return false;
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        const size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
+        if (length < 2 || at + 2 + length > size) return false;
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 7) return false;
+            const uint32_t h = (uint32_t(data[at + 5]) << 8) | data[at + 6];
+            const uint32_t w = (uint32_t(data[at + 7]) << 8) | data[at + 8];
+            return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+        }
+        if (marker == 0xda || marker == 0xd9) return false;  // scan data before any frame header
+        at += 2 + length;
+    }
+    return false;
+}
+
+// Only PNG and JPEG are decoded: they are all the game uses, and the other
+// decoders stay out of reach of downloaded bytes.
+SDL_Surface* decodePngOrJpeg(const uint8_t* data, size_t size) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    const bool png = size >= 8 && std::memcmp(data, kPng, 8) == 0;
+    const bool jpeg = size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+    if (!png && !jpeg) {
+        SDL_SetError("not a PNG or JPEG picture");
+        return nullptr;
+    }
+    if (png && !pngChunksComplete(data, size)) {
+        SDL_SetError("PNG cut short");
+        return nullptr;
+    }
+    if (png ? !pngSizeAllowed(data, size) : !jpegSizeAllowed(data, size)) {
+        SDL_SetError("picture has no size or is larger than %u pixels a side", unsigned(kMaxSide));
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    return surface;
+}
+
 }  // namespace
 
 Image::Image(int width, int height, Color4B fill) {
@@ -44,7 +125,15 @@ Image::Image(int width, int height, Color4B fill) {
 
 bool Image::loadFromFile(const std::string& path) {
     *this = Image();
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        log("Image: cannot read %s", path.c_str());
+        return false;
+    }
+    SDL_Surface* surface = bytes.size() > size_t(INT32_MAX)
+                               ? nullptr
+                               : decodePngOrJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!surface) {
         log("Image: cannot decode %s: %s", path.c_str(), IMG_GetError());
         return false;
@@ -64,8 +153,7 @@ bool Image::loadFromMemory(const void* data, size_t size) {
         log("Image: no data to decode (%zu bytes)", size);
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* surface = decodePngOrJpeg(static_cast<const uint8_t*>(data), size);
     if (!surface) {
         log("Image: cannot decode %zu bytes from memory: %s", size, IMG_GetError());
         return false;
@@ -125,6 +213,14 @@ void Image::unpremultiplyAlpha() {
         if (a == 0 || a == 255) continue;
         for (int k = 0; k < 3; ++k)
             pixels_[i + k] = static_cast<uint8_t>(std::min(255u, (pixels_[i + k] * 255u + a / 2) / a));
+    }
+}
+
+void Image::premultiplyAlpha() {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        const unsigned a = pixels_[i + 3];
+        if (a == 255) continue;
+        for (int k = 0; k < 3; ++k) pixels_[i + k] = static_cast<uint8_t>((pixels_[i + k] * a + 127) / 255);
     }
 }
 

@@ -18,7 +18,7 @@ public:
     Image(int width, int height, Color4B fill = Color4B(0, 0, 0, 0));
 
     // --- Loading -------------------------------------------------------------
-    // PNG or JPEG (anything SDL2_image reads). False, with a log line naming
+    // PNG or JPEG, nothing else. False, with a log line naming
     // the file, when it cannot be read; the image is then left empty.
     bool loadFromFile(const std::string& path);
     bool loadFromMemory(const void* data, size_t size);
@@ -40,6 +40,7 @@ public:
     void setPixel(int x, int y, Color4B c);
     // Turns premultiplied pixels (as render targets hold them) into straight alpha.
     void unpremultiplyAlpha();
+    void premultiplyAlpha();
     void flipVertically();
 
 private:

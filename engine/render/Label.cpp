@@ -29,7 +29,10 @@ TTF_Font* openFont(const std::string& path, int size) {
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (!font) log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
+    if (font)
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);  // lines of a multi-line label centre on each other
+    else
+        log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
     (*fonts)[key] = font;  // remember failures too, so they log once
     return font;
 }

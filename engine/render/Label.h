@@ -39,7 +39,6 @@ private:
     float fontSize_ = 20.f;
     Color3B textColor_ = Color3B::WHITE;
     std::string fontFile_;
-    bool building_ = false;
 };
 
 }  // namespace engine

@@ -88,9 +88,10 @@ Image RenderTexture::newImage() const {
     const bool wasBegun = begun_;
     if (!wasBegun && !r->beginTarget(texture_, false)) return Image(width_, height_);
     Image image = r->readPixels();
+    const bool premultiplied = texture_->hasPremultipliedAlpha();
     if (!wasBegun) r->endTarget();
     if (image.empty()) return Image(width_, height_);
-    image.unpremultiplyAlpha();
+    if (premultiplied) image.unpremultiplyAlpha();
     return image;
 }
 

@@ -21,7 +21,7 @@ struct Renderer::DeviceTextureImpl : public DeviceTexture {
     SDL_Texture* sdl = nullptr;
     unsigned version = 0;
     ~DeviceTextureImpl() override {
-        if (owner) owner->forget(this);
+        if (owner) owner->forget(this);  // flushes first if the pending batch uses it
         if (sdl) SDL_DestroyTexture(sdl);
     }
 };
@@ -43,11 +43,25 @@ std::string glRendererString() {
 
 Renderer* Renderer::getCurrent() { return g_current; }
 
+void Renderer::forget(DeviceTextureImpl* device) {
+    if (device->sdl && device->sdl == batchTexture_) flush();
+    if (device == lastDeviceObject_) lastTexture_ = nullptr;
+    devices_.erase(device);
+}
+
 std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
     if (!r->open(options)) return nullptr;
     g_current = r.get();
     return r;
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
+    RendererOptions o;
+    o.width = width;
+    o.height = height;
+    o.headless = true;
+    return create(o);
 }
 
 bool Renderer::open(const RendererOptions& options) {
@@ -56,14 +70,21 @@ bool Renderer::open(const RendererOptions& options) {
         return false;
     }
     // SDL2 turns batching off when a render driver is forced; we want it on.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_OVERRIDE);
+    // Headless means headless, whatever display the environment names.
+    if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // SDL video and the GL library stay loaded for the rest of the process:
     // Mesa frees its driver state only when unloaded, and a renderer made
     // again (every test does) then starts fast.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("Renderer: cannot start SDL video: %s", SDL_GetError());
-        return false;
+        // Without the offscreen driver, SDL's dummy driver still carries the software renderer.
+        const bool retry = options.headless &&
+                           SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE) &&
+                           SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!retry) {
+            log("Renderer: cannot start SDL video: %s", SDL_GetError());
+            return false;
+        }
     }
     static bool glLoaded = false;
     if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -112,7 +133,12 @@ bool Renderer::open(const RendererOptions& options) {
     customPremultiplied_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
-    premultipliedSupported_ = name_ != "software";
+    // SDL's software renderer knows no custom blend modes.
+    if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        premultipliedSupported_ =
+            SDL_SetTextureBlendMode(probe, static_cast<SDL_BlendMode>(customPremultiplied_)) == 0;
+        SDL_DestroyTexture(probe);
+    }
 
     Target window;
     window.pointsH = float(pointsH_);
@@ -322,7 +348,8 @@ void Renderer::applyClip() {
 // ---------------------------------------------------------------------------
 // Targets
 
-bool Renderer::beginTarget(Texture2D* target, bool clear) {
+bool Renderer::beginTarget(Texture2D* target, bool clear, float pixelsPerPoint) {
+    if (!(pixelsPerPoint > 0.f)) pixelsPerPoint = 1.f;
     if (!target || !target->isRenderTarget()) {
         log("Renderer: beginTarget needs a render-target texture");
         return false;
@@ -339,7 +366,8 @@ bool Renderer::beginTarget(Texture2D* target, bool clear) {
     t.texture = sdl;
     t.owner = target;
     target->retain();
-    t.pointsH = float(target->getPixelsHigh());
+    t.pointsH = float(target->getPixelsHigh()) / pixelsPerPoint;
+    t.scaleX = t.scaleY = pixelsPerPoint;
     t.pixelsW = target->getPixelsWide();
     t.pixelsH = target->getPixelsHigh();
     targets_.push_back(t);
@@ -349,8 +377,24 @@ bool Renderer::beginTarget(Texture2D* target, bool clear) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
+        target->setPremultipliedAlpha(true);
+    } else if (!target->hasPremultipliedAlpha()) {
+        convertTarget(target, true);
     }
     return true;
+}
+
+// Without a premultiplied blend mode a target is kept straight between
+// uses and premultiplied only while it is drawn into.
+void Renderer::convertTarget(Texture2D* target, bool premultiply) {
+    Image pixels = readPixels();
+    if (pixels.empty()) return;
+    if (premultiply)
+        pixels.premultiplyAlpha();
+    else
+        pixels.unpremultiplyAlpha();
+    SDL_UpdateTexture(targets_.back().texture, nullptr, pixels.getData(), pixels.getWidth() * 4);
+    target->setPremultipliedAlpha(premultiply);
 }
 
 void Renderer::endTarget() {
@@ -360,6 +404,7 @@ void Renderer::endTarget() {
     }
     flush();
     Texture2D* owner = targets_.back().owner;
+    if (owner && !premultipliedSupported_) convertTarget(owner, false);
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.back().texture);
     applyClip();
@@ -383,6 +428,18 @@ void Renderer::clearTarget(Texture2D* target, const Color4B& color) {
 
 void Renderer::drawScene(Node* root) {
     while (targets_.size() > 1) endTarget();
+    // The pixel size can change under us (a window moved to a high-DPI screen);
+    // the size in points never does.
+    int pw = 0, ph = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) == 0 && pw > 0 && ph > 0 && (pw != pixelsW_ || ph != pixelsH_)) {
+        pixelsW_ = pw;
+        pixelsH_ = ph;
+        Target& window = targets_.front();
+        window.pixelsW = pw;
+        window.pixelsH = ph;
+        window.scaleX = float(pw) / float(pointsW_);
+        window.scaleY = float(ph) / float(pointsH_);
+    }
     drawCalls_ = 0;
     triangles_ = 0;
     lastTexture_ = nullptr;

@@ -40,6 +40,8 @@ public:
     // GL / GLES2 first, SDL's software renderer last. Null, with a log line,
     // when no backend works. The new renderer becomes the current one.
     static std::unique_ptr<Renderer> create(const RendererOptions& options);
+    // Headless at width x height points: what tests and the headless driver use.
+    static std::unique_ptr<Renderer> createHeadless(int width, int height);
     ~Renderer() override;
 
     // The renderer render textures and grid nodes draw through; null when none.
@@ -76,8 +78,11 @@ public:
 
     // --- Render targets -------------------------------------------------------
     // Draws into target (a render-target texture) until endTarget(); the
-    // target covers target-size points from (0, 0). Targets nest.
-    bool beginTarget(Texture2D* target, bool clear);
+    // target covers its pixel size / pixelsPerPoint points from (0, 0).
+    // Targets nest.
+    bool beginTarget(Texture2D* target, bool clear, float pixelsPerPoint = 1.f);
+    // Window pixels per point (2 on a typical high-DPI screen).
+    float getPixelsPerPoint() const { return float(pixelsW_) / float(pointsW_); }
     void endTarget();
     bool isDrawingToTarget() const { return targets_.size() > 1; }
     // Fills a render-target texture with one straight-alpha colour.
@@ -89,7 +94,7 @@ public:
 
     // Used by the device textures this renderer made.
     struct DeviceTextureImpl;
-    void forget(DeviceTextureImpl* device) { devices_.erase(device); }
+    void forget(DeviceTextureImpl* device);
 
 private:
     Renderer() = default;
@@ -97,6 +102,7 @@ private:
     SDL_Texture* deviceTextureFor(Texture2D* texture);
     void applyBlend(SDL_Texture* texture, BlendMode blend);
     void applyClip();
+    void convertTarget(Texture2D* target, bool premultiply);
 
     struct Target {
         SDL_Texture* texture = nullptr;  // null: the window

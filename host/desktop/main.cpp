@@ -17,6 +17,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/network/HttpClient.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/render/GridNode.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
@@ -37,6 +42,7 @@ struct Options {
     int frames = -1;  // -1: until closed (180 headless)
     int inset = 0;
     std::string shots;
+    std::string data;  // the store's folder; empty: the user's data folder
 };
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -58,9 +64,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.inset = std::max(0, std::atoi(argv[++i]));
         } else if (a == "--shots" && hasValue) {
             o.shots = argv[++i];
+        } else if (a == "--data" && hasValue) {
+            o.data = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: salon [--size WxH] [--headless] [--demo] [--frames N] [--inset N] [--shots DIR]\n");
+                         "usage: salon [--size WxH] [--headless] [--demo] [--frames N] [--inset N] [--shots DIR] [--data DIR]\n");
             return false;
         }
     }
@@ -119,6 +127,20 @@ void buildDemo(Scene* scene, const Size& win) {
         title->setPosition(win.width / 2, win.height * 0.88f);
         scene->addChild(title, 5);
     }
+    // A loading-style cover that clears in tiles from the top-right corner.
+    GridNode* cover = GridNode::create();
+    Sprite* card = Sprite::createWithTexture(square);
+    card->setPosition(win.width / 2, win.height / 2);
+    card->setScale(win.width / 64.f, win.height / 64.f);
+    card->setColor(Color3B(120, 90, 160));
+    cover->addChild(card);
+    if (Label* loading = Label::create("Loading...", 40)) {
+        loading->setPosition(win.width / 2, win.height / 2);
+        cover->addChild(loading);
+    }
+    cover->runAction(Sequence::create(DelayTime::create(0.8f), TileFadeOut::create(1.5f), RemoveSelf::create()));
+    scene->addChild(cover, 20);
+
     const Rect safe = Director::getInstance()->getSafeAreaRect();
     if (safe.size.height < win.height) {
         // Mark the simulated cut-out.
@@ -158,6 +180,7 @@ int main(int argc, char** argv) {
     if (o.frames < 0 && o.headless) o.frames = 180;
 
     FileUtils::getInstance().addSearchPath(executableDir(argv[0]) + "assets");
+    KeyValueStore::getInstance().open(o.data.empty() ? KeyValueStore::defaultDataDirectory() : o.data);
     RendererOptions ro;
     ro.width = o.width;
     ro.height = o.height;
@@ -225,6 +248,9 @@ int main(int argc, char** argv) {
     std::printf("salon: %lu frames on %s, %dx%d points\n", director->getFrameCount(),
                 renderer->getDescription().c_str(), o.width, o.height);
     for (const std::string& p : saved) std::printf("saved %s\n", p.c_str());
+    HttpClient::getInstance()->shutdown();
+    AudioEngine::getInstance().shutdown();
+    KeyValueStore::getInstance().close();
     director->setRenderer(nullptr);
     director->reset();
     TextureCache::getInstance().removeAllTextures();

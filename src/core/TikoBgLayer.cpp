@@ -22,6 +22,7 @@ TikoBgLayer* TikoBgLayer::getInstance() {
 
 #ifdef SALON_TESTING
 void TikoBgLayer::resetInstance() {
+    setTestExitViewBuilder(nullptr);
     if (!instance_) return;
     instance_->removeFromParentAndCleanup(true);
     instance_->release();
@@ -72,6 +73,20 @@ bool TikoBgLayer::closePromotionAppView(Node* view) {
     return false;
 }
 
+#ifdef SALON_TESTING
+namespace {
+std::function<Node*()>& testExitViewBuilder() {
+    static auto* builder = new std::function<Node*()>();  // never destroyed
+    return *builder;
+}
+}  // namespace
+
+void TikoBgLayer::setTestExitViewBuilder(std::function<Node*()> builder) { testExitViewBuilder() = std::move(builder); }
+#endif
+
 Node* TikoBgLayer::createExitView() {
+#ifdef SALON_TESTING
+    if (testExitViewBuilder()) return testExitViewBuilder()();
+#endif
     return nullptr;  // TuiChuView::create() once the promotion views exist
 }

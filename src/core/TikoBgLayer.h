@@ -6,6 +6,8 @@
 // removed on leaving, so the layer never holds two.
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
@@ -21,6 +23,11 @@ public:
 #endif
 
     void onBackKey();  // what letting go of the back key does
+
+#ifdef SALON_TESTING
+    // Tests stand in an exit dialog until the promotion views exist; empty restores the real one.
+    static void setTestExitViewBuilder(std::function<engine::Node*()> builder);
+#endif
 
 protected:
     TikoBgLayer() = default;

@@ -69,6 +69,20 @@ TEST_P(PlacementTest, SpriteQuadrantsLandWhereTheTransformSays) {
 INSTANTIATE_TEST_SUITE_P(Backends, PlacementTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Software" : "GL"; });
 
+TEST_F(RenderFixture, MissingPictureDrawsNothingAndTheRestStillDraws) {
+    Sprite* missing = Sprite::create("not/there.png");
+    ASSERT_NE(missing, nullptr);
+    missing->setPosition(32, 32);
+    missing->setScale(4.f);
+    scene_->addChild(missing);
+    Sprite* fine = Sprite::createWithTexture(makeSolid(kGreen, 8, 8));
+    fine->setPosition(10, 10);
+    scene_->addChild(fine);
+    const Image img = frame();
+    EXPECT_TRUE(near(at(img, 32, 32), kBlack));
+    EXPECT_TRUE(near(at(img, 10, 10), kGreen));
+}
+
 TEST_F(RenderFixture, TextureRectShowsOnlyThatPartOfThePicture) {
     // The bottom-right quadrant (white) as a 10 x 10 sprite; v runs down from the top.
     Sprite* s = Sprite::createWithTexture(makeQuadrants(), Rect(10, 10, 10, 10));
@@ -158,6 +172,30 @@ TEST_F(RenderFixture, BlendModes) {
     EXPECT_TRUE(near(at(img, 48, 32), Color4B(128, 64, 0, 255)));
 }
 
+// Draws one flat-coloured triangle, as particles or progress bars might.
+class TriangleNode : public Node {
+public:
+    static TriangleNode* create() { return finishCreate(new TriangleNode()); }
+    void draw(RenderQueue& q, const AffineTransform& w, uint8_t, const Color3B&) override {
+        Vertex v[3];
+        v[0].position = w.apply(Vec2(0, 0));
+        v[1].position = w.apply(Vec2(40, 0));
+        v[2].position = w.apply(Vec2(0, 40));
+        for (Vertex& x : v) x.color = Color4B(255, 255, 0, 255);
+        static const int idx[3] = {0, 1, 2};
+        q.addTriangles(nullptr, BlendMode::Alpha, v, 3, idx, 3);
+    }
+};
+
+TEST_F(RenderFixture, UntexturedTrianglesTakeTheirVertexColour) {
+    TriangleNode* tri = TriangleNode::create();
+    tri->setPosition(10, 10);
+    scene_->addChild(tri);
+    const Image img = frame();
+    EXPECT_TRUE(near(at(img, 15, 15), Color4B(255, 255, 0, 255)));
+    EXPECT_TRUE(near(at(img, 45, 45), kBlack));  // beyond the hypotenuse
+}
+
 // Clips its children to a window rectangle, as a scroll view does.
 class ClipNode : public Node {
 public:
@@ -238,6 +276,14 @@ TEST_F(RenderFixture, RenderTextureHoldsWhatWasVisitedAndShowsThroughItsSprite) 
     EXPECT_TRUE(near(at(img, 30 + 12, 30 + 19), kRed));
     EXPECT_TRUE(near(at(img, 30 + 20, 30 + 11), kWhite));
     EXPECT_TRUE(near(at(img, 30 + 30, 30 + 1), Color4B(128, 128, 128, 255)));  // half white over black
+
+    // A copy: the picture read back, made into a texture, shown by a plain sprite.
+    Sprite* copy = Sprite::createWithTexture(Texture2D::createWithImage(rt->newImage()));
+    ASSERT_NE(copy->getTexture(), nullptr);
+    copy->setAnchorPoint(Vec2(0, 0));
+    copy->setPosition(0, 0);
+    scene_->addChild(copy);
+    EXPECT_TRUE(near(at(frame(), 12, 19), kRed));
 
     // Drawing again adds to what is there; clearing empties it.
     rt->clear(Color4B(0, 0, 255, 255));
@@ -336,6 +382,9 @@ TEST_F(RenderFixture, LabelDrawsItsTextAndRedrawsOnlyOnChange) {
     label->setString("Hello");
     EXPECT_NE(label->getTexture(), before);
     EXPECT_GT(label->getContentSize().width, narrow);
+    const float oneLine = label->getContentSize().height;
+    label->setString("Hello\nthere");
+    EXPECT_GT(label->getContentSize().height, oneLine * 1.5f);
     label->setString("");
     EXPECT_EQ(label->getTexture(), nullptr);
     EXPECT_EQ(label->getContentSize(), Size(0, 0));

@@ -94,11 +94,43 @@ TEST_F(TextureTest, DecodesPngAndJpegFromMemory) {
     }
 }
 
+uint32_t crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
 TEST_F(TextureTest, BadBytesGiveAnEmptyImageAndALogLine) {
-    const char garbage[] = "this is not a picture";
+    const std::vector<char> good = readFile(dir_ + writePicture("good.png", Image(4, 3, Color4B(1, 2, 3, 255))));
+    ASSERT_GT(good.size(), 40u);
+    std::vector<char> cut(good.begin(), good.begin() + 40);  // ends inside a chunk
+    std::vector<char> huge = good;                           // claims 100000 pixels wide, with a valid CRC
+    const uint8_t wide[4] = {0x00, 0x01, 0x86, 0xa0};
+    std::copy(wide, wide + 4, huge.begin() + 16);
+    const uint32_t crc = crc32(reinterpret_cast<const uint8_t*>(huge.data()) + 12, 17);
+    for (int i = 0; i < 4; ++i) huge[29 + i] = char(crc >> (24 - 8 * i));
+    const std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+    const std::string garbage = "this is not a picture";
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+    } cases[] = {{"garbage", {garbage.begin(), garbage.end()}},
+                 {"cut-short PNG", cut},
+                 {"PNG too large", huge},
+                 {"GIF", {gif.begin(), gif.end()}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image(2, 2);
+        logs_.clear();
+        EXPECT_FALSE(image.loadFromMemory(c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE(image.empty());
+        EXPECT_FALSE(logs_.empty());
+    }
     Image image;
-    EXPECT_FALSE(image.loadFromMemory(garbage, sizeof garbage));
-    EXPECT_TRUE(image.empty());
+    EXPECT_TRUE(image.loadFromMemory(good.data(), good.size()));
     EXPECT_FALSE(image.loadFromMemory(nullptr, 0));
     EXPECT_FALSE(Image().saveToPNG(dir_ + "never.png"));
     EXPECT_EQ(Texture2D::createWithImage(Image()), nullptr);

@@ -1,0 +1,95 @@
+// Each test gets a fresh director, a scratch folder as the resource root, and
+// a texture decoder that needs no GPU: a picture file holds its own size as
+// text ("64x32"), and the texture is a plain Texture2D of that size. Log
+// lines are collected so tests can check what was reported.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Texture2D.h"
+
+class FormatsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        char pattern[] = "/tmp/formats_test_XXXXXX";
+        root = mkdtemp(pattern);
+        engine::FileUtils::getInstance().reset();
+        engine::FileUtils::getInstance().setResourceRoot(root);
+        engine::TextureCache::getInstance().setLoader([](const std::string& path) -> engine::Texture2D* {
+            std::ifstream in(path);
+            int w = 0, h = 0;
+            char x = 0;
+            if (!(in >> w >> x >> h) || x != 'x') return nullptr;
+            return engine::Texture2D::create(w, h);
+        });
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::TextureCache::getInstance().setLoader(&engine::TextureCache::decodeFile);
+        engine::FileUtils::getInstance().reset();
+        engine::setLogSink(nullptr);
+        std::system(("rm -rf '" + root + "'").c_str());
+    }
+
+    void write(const std::string& name, const std::string& content) {
+        const std::string path = root + "/" + name;
+        const size_t slash = path.rfind('/');
+        std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    void picture(const std::string& name, int w, int h) { write(name, std::to_string(w) + "x" + std::to_string(h)); }
+
+    bool logged(const std::string& fragment) const {
+        for (const auto& l : logs)
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+    std::string allLogs() const {
+        std::string s;
+        for (const auto& l : logs) s += l + "\n";
+        return s;
+    }
+    static void step(int frames) {
+        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->stepFrame();
+    }
+
+    std::string root;
+    engine::Scene* scene = nullptr;
+    std::vector<std::string> logs;
+};
+
+// Keeps what nodes draw, for checks without a GPU.
+class RecordingQueue : public engine::RenderQueue {
+public:
+    struct Batch {
+        engine::Texture2D* texture;
+        std::vector<engine::Vertex> vertices;
+    };
+    void addTriangles(engine::Texture2D* texture, engine::BlendMode, const engine::Vertex* vertices, int vertexCount,
+                      const int*, int) override {
+        batches.push_back({texture, std::vector<engine::Vertex>(vertices, vertices + vertexCount)});
+    }
+    void pushClipRect(const engine::Rect&) override {}
+    void popClipRect() override {}
+
+    std::vector<Batch> batches;
+};

@@ -1,0 +1,120 @@
+// Shared set-up for the widget tests: a fresh director with a running scene,
+// collected log lines, a texture loader that makes plain 8 x 8 textures, a
+// scratch folder for files, and a render queue that records what is drawn.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Texture2D.h"
+
+// What nodes handed to the queue, in order.
+class RecordingQueue : public engine::RenderQueue {
+public:
+    struct Call {
+        enum Kind { Triangles, PushClip, PopClip } kind = Triangles;
+        engine::Texture2D* texture = nullptr;
+        engine::BlendMode blend = engine::BlendMode::Alpha;
+        std::vector<engine::Vertex> vertices;
+        std::vector<int> indices;
+        engine::Rect clip;
+    };
+
+    void addTriangles(engine::Texture2D* texture, engine::BlendMode blend, const engine::Vertex* vertices,
+                      int vertexCount, const int* indices, int indexCount) override {
+        Call c;
+        c.texture = texture;
+        c.blend = blend;
+        c.vertices.assign(vertices, vertices + vertexCount);
+        c.indices.assign(indices, indices + indexCount);
+        for (int i : c.indices) EXPECT_TRUE(i >= 0 && i < vertexCount) << "index out of range: " << i;
+        calls.push_back(std::move(c));
+    }
+    void pushClipRect(const engine::Rect& rect) override {
+        Call c;
+        c.kind = Call::PushClip;
+        c.clip = rect;
+        calls.push_back(c);
+    }
+    void popClipRect() override {
+        Call c;
+        c.kind = Call::PopClip;
+        calls.push_back(c);
+    }
+
+    std::vector<const Call*> triangles() const {
+        std::vector<const Call*> out;
+        for (const Call& c : calls)
+            if (c.kind == Call::Triangles) out.push_back(&c);
+        return out;
+    }
+
+    std::vector<Call> calls;
+};
+
+class WidgetFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director()->reset();
+        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        char pattern[] = "/tmp/widgets_test_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        dir = made;
+        engine::FileUtils::getInstance().reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::TextureCache::getInstance().setLoader(
+            [](const std::string&) { return engine::Texture2D::create(8, 8); });
+        scene = engine::Scene::create();
+        director()->runWithScene(scene);
+    }
+    void TearDown() override {
+        director()->reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::TextureCache::getInstance().setLoader(nullptr);
+        engine::FileUtils::getInstance().reset();
+        engine::setLogSink(nullptr);
+        const std::string cmd = "rm -rf '" + dir + "'";
+        (void)std::system(cmd.c_str());
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+
+    // Writes a file under the scratch folder; returns its full path.
+    std::string writeFile(const std::string& relative, const std::string& text) {
+        const std::string path = dir + "/" + relative;
+        const size_t slash = path.find_last_of('/');
+        const std::string mk = "mkdir -p '" + path.substr(0, slash) + "'";
+        (void)std::system(mk.c_str());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    bool logged(const std::string& fragment) const {
+        for (const auto& l : logs)
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+    RecordingQueue drawScene() {
+        RecordingQueue q;
+        scene->visit(q, engine::AffineTransform::identity(), 255, engine::Color3B::WHITE);
+        return q;
+    }
+
+    engine::Scene* scene = nullptr;
+    std::vector<std::string> logs;
+    std::string dir;
+};
