@@ -95,15 +95,22 @@ protected:
     static engine::Director* director() { return engine::Director::getInstance(); }
     static AppManager* feed() { return AppManager::getInstance(); }
 
-    // Steps 1/60 s frames until done() or the real-time limit; while a request
-    // is in flight the frames are paced so the network can answer.
+    // Steps 1/60 s frames until done() or the real-time limit. Time runs as
+    // fast as the machine allows, except while a request is in flight: then
+    // frames are paced to real time, so the network is as slow as a player
+    // would see it, however loaded the machine is.
     bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (std::chrono::steady_clock::now() < end) {
+        using Clock = std::chrono::steady_clock;
+        const auto frame = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(engine::Director::kFrameTime));
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(realSeconds));
+        auto last = Clock::now();
+        while (Clock::now() < end) {
             if (done()) return true;
+            if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
+            last = Clock::now();
             director()->stepFrame();
-            if (engine::HttpClient::getInstance()->getPendingCount() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
