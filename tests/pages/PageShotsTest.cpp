@@ -91,6 +91,11 @@ TEST_P(PageShotsTest, LogoAndHomeAsThePlayerSeesThem) {
     EXPECT_LT(button.g, 170);
     for (Vec2 corner : {Vec2(1, 1), Vec2(GetParam().w - 2.f, GetParam().h - 2.f)})
         EXPECT_GT(int(at(page, corner).r) + at(page, corner).g + at(page, corner).b, 300);
+
+    // The tap: the button bursts into stars and a ring, with the particle over it.
+    tap(windowPoint(start));
+    advance(0.4f);
+    shoot("home_start");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PageShotsTest,
