@@ -2,6 +2,9 @@
 # asset tree; the page shots are drawn headless and saved under shots/.
 add_executable(home_pages_tests
   ${PROJECT_SOURCE_DIR}/tests/game/GameFixture.cpp
+  DragonBonesViewTest.cpp
+  HomeViewTest.cpp
+  LogoViewTest.cpp
   PageShotsTest.cpp)
 target_include_directories(home_pages_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/game)
 target_link_libraries(home_pages_tests PRIVATE ${PAGES_GAME_UNDER_TEST} engine GTest::gtest_main)
