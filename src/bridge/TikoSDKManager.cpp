@@ -26,3 +26,4 @@ std::string TikoSDKManager::getLanguage() {
     return "";
 }
 void TikoSDKManager::showCommon() { SALON_RECORD("showCommon"); }
+void TikoSDKManager::ShowZfcmJiSuan() { SALON_RECORD("ShowZfcmJiSuan"); }

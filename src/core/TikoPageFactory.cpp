@@ -1,6 +1,8 @@
 // Pages by scene; see TikoPageFactory.h.
 #include "core/TikoPageFactory.h"
 
+#include "core/HomeView.h"
+#include "core/LogoView.h"
 #include "core/MapView.h"
 #include "core/SelectRoleView.h"
 #include "engine/scene/Node.h"
@@ -23,9 +25,10 @@ engine::Node* TikoPageFactory::createPage(CURRENTSCENE scene) {
     if (testBuilder()) return testBuilder()(scene);
 #endif
     switch (scene) {
-        case SCENE_LOGO:        // LogoView::create()
-        case SCENE_HOME:        // HomeView::create()
-            return nullptr;
+        case SCENE_LOGO:
+            return LogoView::create();
+        case SCENE_HOME:
+            return HomeView::create();
         case SCENE_SELECTROLE:
             return SelectRoleView::create();
         case SCENE_MAP:
