@@ -154,6 +154,7 @@ struct ListFault {
     const char* logFragment;
     bool retried;  // a failure is asked again after its back-off; a JSON answer with nothing usable is not
 };
+void PrintTo(const ListFault& f, std::ostream* os) { *os << f.name; }
 
 class ListFaultTest : public FaultTest, public ::testing::WithParamInterface<ListFault> {};
 
@@ -280,6 +281,7 @@ struct PictureFault {
     Handler pictures;
     const char* logFragment;
 };
+void PrintTo(const PictureFault& f, std::ostream* os) { *os << f.name; }
 
 class PictureFaultTest : public FaultTest, public ::testing::WithParamInterface<PictureFault> {};
 
