@@ -10,6 +10,7 @@
 #include "core/TikoSoundManager.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Ref.h"
 #include "engine/events/Touch.h"
 
 using namespace engine;
@@ -93,8 +94,10 @@ void MapView::onSeleteScene(Node* step) {
     TikoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
     TikoEffectManager::getInstance()->playToFlatToInit(step, 1, 1);
     // The step's own action: it dies with the step if the page goes first.
-    step->runAction(Sequence::create(DelayTime::create(kStartDelay), CallFunc::create([step] {
-        if (step->getName() != kStepName) return;
+    WeakPtr<Node> weakStep(step);
+    step->runAction(Sequence::create(DelayTime::create(kStartDelay), CallFunc::create([weakStep] {
+        Node* step = weakStep.get();
+        if (!step || step->getName() != kStepName) return;
         const CURRENTSCENE stage = stageOfStep(step->getTag());
         if (stage != SCENE_NONE) TikoScreenManager::getInstance()->changeScene(stage, true);
     })));
