@@ -26,3 +26,7 @@ std::string TikoSDKManager::getLanguage() {
     return "";
 }
 void TikoSDKManager::showCommon() { SALON_RECORD("showCommon"); }
+void TikoSDKManager::onExit() { SALON_RECORD("onExit"); }
+void TikoSDKManager::onCommon() { SALON_RECORD("onCommon"); }
+void TikoSDKManager::onYinSiZhengCe() { SALON_RECORD("onYinSiZhengCe"); }
+void TikoSDKManager::onYinSiZhengCeErTong() { SALON_RECORD("onYinSiZhengCeErTong"); }

@@ -30,6 +30,12 @@ public:
     static std::string getLanguage();
     static void showCommon();
 
+    // --- Pages of the host ---------------------------------------------------------
+    static void onExit();                // the host's exit call (exit dialog, declined consent)
+    static void onCommon();              // the host's common action (rating)
+    static void onYinSiZhengCe();        // the host opens its privacy policy
+    static void onYinSiZhengCeErTong();  // the host opens its children's privacy policy
+
 #ifdef SALON_TESTING
     // Every call above in order, by name.
     static std::vector<std::string>& testCalls();

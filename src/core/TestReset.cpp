@@ -21,6 +21,7 @@
 #include "stages/salon/MakeHairManager.h"
 #include "state/TikoData.h"
 #include "state/TikoLocalManager.h"
+#include "support/PingFenManager.h"
 
 void resetAllForTests() {
     engine::Director::getInstance()->reset();
@@ -40,6 +41,7 @@ void resetAllForTests() {
     TikoData::resetInstance();
     LanguageManager::resetInstance();
     MapManager::resetInstance();
+    PingFenManager::resetInstance();
     MakeHairManager::resetInstance();
     TikoLockManager::resetInstance();
     TikoPageFactory::resetForTests();
