@@ -18,7 +18,10 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "state/TikoData.h"
-// #include "promo/MoreGamesBtnView.h"
+#if __has_include("promo/MoreGamesBtnView.h")  // the promotion's button, once it is part of the game
+#include "promo/MoreGamesBtnView.h"
+#define SALON_HAVE_MORE_GAMES_BTN 1
+#endif
 
 using namespace engine;
 
@@ -82,8 +85,11 @@ Node* TikoButtonLayer::createMoreGamesBtn() {
 #ifdef SALON_TESTING
     if (testMoreGamesMaker()) return testMoreGamesMaker()();
 #endif
-    // return MoreGamesBtnView::create();
-    return nullptr;
+#ifdef SALON_HAVE_MORE_GAMES_BTN
+    return MoreGamesBtnView::create();
+#else
+    return nullptr;  // its place stays empty; every move checks for it
+#endif
 }
 
 void TikoButtonLayer::onRun() {

@@ -41,6 +41,12 @@ public:
     }
 };
 
+// The sky page as the page of every scene, entered at once.
+void enter(CURRENTSCENE scene) {
+    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
+    TikoScreenManager::getInstance()->changeScene(scene, false);
+}
+
 struct Shot {
     const char* name;
     std::function<void()> build;
@@ -77,7 +83,7 @@ TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
         {"consent", [] { TikoMainLayer::getInstance()->addUINode(YinSiView::create()); }, true, true},
         {"home_buttons",
          [] {
-             TikoMainLayer::getInstance()->addUINode(SkyPage::create());
+             enter(SCENE_HOME);
              TikoMainLayer::getInstance()->addChild(KeFuBtnView::create(), 2);
              TikoMainLayer::getInstance()->addChild(YinSiZhengCeShuPingView::create(), 2);
              TikoMainLayer::getInstance()->addChild(RateUsView::create(), 2);
@@ -85,34 +91,32 @@ TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
          true, false},
         {"rating_zh",
          [] {
-             TikoMainLayer::getInstance()->addUINode(SkyPage::create());
+             enter(SCENE_MAP);
              for (int i = 0; i < 3; ++i) PingFenManager::getInstance()->check_add_pingfen();
          },
          true, true},
         {"rating_en",
          [] {
              LanguageManager::getInstance()->onHostLanguage(LANGUAGE_YINGYU);
-             TikoMainLayer::getInstance()->addUINode(SkyPage::create());
+             enter(SCENE_MAP);
              for (int i = 0; i < 3; ++i) PingFenManager::getInstance()->check_add_pingfen();
          },
          true, true},
         {"support",
          [] {
-             TikoMainLayer::getInstance()->addUINode(SkyPage::create());
+             enter(SCENE_HOME);
              TikoUiLayer::getInstance()->addSUINode(KeFuView::create(), ADD_UI_NODE);
          },
          true, true},
         {"buttons_unfolded",
          [] {
-             TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
-             TikoScreenManager::getInstance()->changeScene(SCENE_MASK, false);
+             enter(SCENE_MASK);
              TikoButtonLayer::getInstance()->onSetOn(nullptr);
          },
          true, false},
         {"buttons_map",
          [] {
-             TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
-             TikoScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+             enter(SCENE_MAP);
          },
          true, false},
     };
