@@ -30,3 +30,4 @@ void TikoSDKManager::onExit() { SALON_RECORD("onExit"); }
 void TikoSDKManager::onCommon() { SALON_RECORD("onCommon"); }
 void TikoSDKManager::onYinSiZhengCe() { SALON_RECORD("onYinSiZhengCe"); }
 void TikoSDKManager::onYinSiZhengCeErTong() { SALON_RECORD("onYinSiZhengCeErTong"); }
+void TikoSDKManager::ShowZfcmJiSuan() { SALON_RECORD("ShowZfcmJiSuan"); }

@@ -29,6 +29,7 @@ public:
     // It only answers: the caller hands the number to the language manager.
     static std::string getLanguage();
     static void showCommon();
+    static void ShowZfcmJiSuan();  // the host's anti-addiction page (the home page's badge)
 
     // --- Pages of the host ---------------------------------------------------------
     static void onExit();                // the host's exit call (exit dialog, declined consent)

@@ -1,6 +1,8 @@
 // Pages by scene; see TikoPageFactory.h.
 #include "core/TikoPageFactory.h"
 
+#include "core/HomeView.h"
+#include "core/LogoView.h"
 #include "engine/scene/Node.h"
 
 #ifdef SALON_TESTING
@@ -21,8 +23,10 @@ engine::Node* TikoPageFactory::createPage(CURRENTSCENE scene) {
     if (testBuilder()) return testBuilder()(scene);
 #endif
     switch (scene) {
-        case SCENE_LOGO:        // LogoView::create()
-        case SCENE_HOME:        // HomeView::create()
+        case SCENE_LOGO:
+            return LogoView::create();
+        case SCENE_HOME:
+            return HomeView::create();
         case SCENE_SELECTROLE:  // SelectRoleView::create()
         case SCENE_MAP:         // MapView::create()
         case SCENE_MASK:        // MaskView::create()

@@ -127,7 +127,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 // Every manifest name is found the way the game finds files and is a valid
 // file of its kind: pictures are RGBA PNGs of a sensible size ("hei.png" is
 // the one deliberately tiny picture, 10 x 10), particle files are XML
-// property lists and skeleton files are JSON.
+// property lists, skeleton files and layouts are JSON.
 TEST_F(AssetTree, EveryManifestNameIsAValidFileOfItsKind) {
     const auto names = manifestNames();
     ASSERT_GE(names.size(), 469u);
@@ -139,7 +139,7 @@ TEST_F(AssetTree, EveryManifestNameIsAValidFileOfItsKind) {
         if (endsWith(name, ".plist")) {
             EXPECT_NE(bytes.find("<plist"), std::string::npos);
             EXPECT_NE(bytes.find("<key>textureFileName</key>"), std::string::npos);
-        } else if (endsWith(name, ".json")) {
+        } else if (endsWith(name, ".json") || endsWith(name, ".csb")) {  // skeletons, atlases and layouts
             rapidjson::Document doc;
             doc.Parse(bytes.c_str(), bytes.size());
             EXPECT_FALSE(doc.HasParseError());

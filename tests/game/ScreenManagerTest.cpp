@@ -261,12 +261,15 @@ TEST_F(ScreenManagerTest, ButtonLayerFollowsTheScene) {
     }
 }
 
-TEST_F(ScreenManagerTest, RealFactoryBuildsNoMissingPage) {
+TEST_F(ScreenManagerTest, RealFactoryBuildsAtMostOnePage) {
+    // Pages that are not part of the game yet build nothing; the others one page each.
     TikoPageFactory::setTestBuilder(nullptr);
     for (int s = SCENE_LOGO; s <= SCENE_SHOW; ++s) {
         screen()->changeScene(static_cast<CURRENTSCENE>(s), false);
-        EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), 0u) << s;
+        EXPECT_LE(TikoMainLayer::getInstance()->getChildrenCount(), 1u) << s;
     }
+    screen()->changeScene(static_cast<CURRENTSCENE>(8), false);
+    EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), 0u);
 }
 
 }  // namespace
