@@ -341,8 +341,8 @@ void TikoButtonLayer::updateMusicButtons() {
     if (MenuItemImage* musicOff = musicOff_.get()) musicOff->setVisible(!(musicOn && musicOn->isVisible()));
 }
 
-void TikoButtonLayer::onMusicOff(Ref*) {
-    TikoSoundManager::getInstance()->onPlayEffect(kClick);
+void TikoButtonLayer::onMusicOff(Ref* sender) {
+    if (sender) TikoSoundManager::getInstance()->onPlayEffect(kClick);  // start-up applies the flag silently
     TikoSoundManager::getInstance()->onStopSound();
     updateMusicButtons();
     if (MenuItemImage* musicOff = musicOff_.get()) {
@@ -351,8 +351,8 @@ void TikoButtonLayer::onMusicOff(Ref*) {
     }
 }
 
-void TikoButtonLayer::onMusicOn(Ref*) {
-    TikoSoundManager::getInstance()->onPlayEffect(kClick);
+void TikoButtonLayer::onMusicOn(Ref* sender) {
+    if (sender) TikoSoundManager::getInstance()->onPlayEffect(kClick);  // start-up applies the flag silently
     TikoSoundManager::getInstance()->onPlaySound();
     updateMusicButtons();
     if (MenuItemImage* musicOn = musicOn_.get()) {

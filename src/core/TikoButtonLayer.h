@@ -64,6 +64,8 @@ public:
     void onHome(engine::Ref* sender);
     void onMap(engine::Ref* sender);
     void onNext(engine::Ref* sender);
+    // The music switch; run with a null sender at start-up, which shows the
+    // right button and applies the stored flag without the click.
     void onMusicOff(engine::Ref* sender);
     void onMusicOn(engine::Ref* sender);
     void onCommon(engine::Ref* sender);

@@ -83,9 +83,9 @@ TEST_F(ButtonLayerTest, HiddenOnTheOpeningPagesAndTouchesPassThrough) {
 
 TEST_F(ButtonLayerTest, UnfoldSpreadsTheButtons) {
     goTo(SCENE_MASK);
-    const int clicks = played("click_btn.mp3");
+    EXPECT_EQ(played("click_btn.mp3"), 0);  // nothing clicks before a tap
     tapNode(button("set_on"));
-    EXPECT_EQ(played("click_btn.mp3"), clicks + 1);
+    EXPECT_EQ(played("click_btn.mp3"), 1);
     advance(0.5f);
     const float f = buttons()->getStep();
     EXPECT_FALSE(button("set_on")->isVisible());
