@@ -5,6 +5,7 @@
 
 #include "bridge/TikoSDKManager.h"
 #include "core/TikoButtonLayer.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
@@ -54,15 +55,21 @@ bool YinSiView::onTouchBegan(Touch* touch, Event*) {
     const Vec2 p = touch->getLocation();
     if (getIsClickNode(panelChild("agree"), p)) {
         onAgree();
-    } else if (getIsClickNode(panelChild("disagree"), p)) {
+    } else if (Node* disagree = panelChild("disagree"); getIsClickNode(disagree, p)) {
+        squash(disagree);
         TikoSDKManager::onExit();
-    } else if (getIsClickNode(panelChild("yinsi_lianjie"), p)) {
+    } else if (Node* link = panelChild("yinsi_lianjie"); getIsClickNode(link, p)) {
+        squash(link);
         TikoSDKManager::onYinSiZhengCe();
-    } else if (getIsClickNode(panelChild("yinsi_ertong_lianjie"), p)) {
+    } else if (Node* childLink = panelChild("yinsi_ertong_lianjie"); getIsClickNode(childLink, p)) {
+        squash(childLink);
         TikoSDKManager::onYinSiZhengCeErTong();
     }
     return true;
 }
+
+// A tapped button squashes and springs back to its layout size, so every tap shows.
+void YinSiView::squash(Node* button) { TikoEffectManager::getInstance()->playToFlatToInit(button, 1.f, 1.f); }
 
 void YinSiView::onAgree() {
     TikoLocalManager* local = TikoLocalManager::getInstance();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/events/Touch.h"
@@ -49,5 +50,6 @@ void YinSiZhengCeShuPingView::onTouchEnded(Touch* touch, Event*) {
     Node* clicked = getClickNode();
     if (!clicked || !getIsClickNode(clicked, touch->getLocation())) return;
     TikoSoundManager::getInstance()->onPlayEffect("doudou.mp3");
+    TikoEffectManager::getInstance()->playToFlatToInit(clicked, 1.f, 1.f);  // back to its layout size
     TikoSDKManager::onYinSiZhengCe();
 }

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/events/Touch.h"
@@ -43,9 +44,11 @@ bool KeFuView::onTouchBegan(Touch* touch, Event*) {
     } else if (getIsClickNode(child("btn_agree"), p)) {
         TikoLocalManager::getInstance()->setIsAuthority(true);
         showToggle(true);
+        TikoEffectManager::getInstance()->playToFlatToInit(child("btn_disagree"), 1.f, 1.f);
     } else if (getIsClickNode(child("btn_disagree"), p)) {
         TikoLocalManager::getInstance()->setIsAuthority(false);
         showToggle(false);
+        TikoEffectManager::getInstance()->playToFlatToInit(child("btn_agree"), 1.f, 1.f);
     }
     return true;
 }

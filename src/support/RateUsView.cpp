@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
@@ -39,5 +40,6 @@ void RateUsView::onTouchEnded(Touch* touch, Event*) {
     Node* button = getClickNode();
     setClickNode(nullptr);
     if (!button || !getIsClickNode(button, touch->getLocation())) return;
+    TikoEffectManager::getInstance()->playToFlatToInit(button, 1.f, 1.f);  // back to its layout size
     TikoSDKManager::onCommon();
 }
