@@ -3,6 +3,8 @@
 // page buttons, and the ad throttles across page changes.
 #include "UiFixture.h"
 
+#include <algorithm>
+
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
@@ -66,6 +68,28 @@ TEST_F(ButtonLayerTest, FoldedMenuOnTheMapAndOnAStage) {
         EXPECT_EQ(buttons()->getNextVisible(), c.map);
         expectAt(button("map"), Vec2(0.f, -f));
         expectAt(buttons()->getMoreGamesBtn(), menuOrigin() - Vec2(0.f, f * c.promoSteps + 20.f));
+    }
+}
+
+TEST_F(ButtonLayerTest, CornersKeepClearOfTheCutOut) {
+    struct Case {
+        float w, h, top;
+    };
+    const Case cases[] = {{768, 1024, 0}, {1080, 2400, 80}, {1024, 1024, 0}, {1080, 2400, 37.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " cut-out " << c.top);
+        resetAllForTests();
+        open(c.w, c.h, c.top);
+        const float s = std::min(c.w / 768.f, c.h / 1024.f);
+        const float t = static_cast<float>(static_cast<int>(c.top));  // whole points
+        const float half = 46.f + 10.f;                                // half the 92-point button, plus the margin
+        const Vec2 menu = menuOrigin();
+        EXPECT_NEAR(menu.x, half * s, 0.01f);
+        EXPECT_NEAR(menu.y, c.h - t - half * s, 0.01f);
+        Node* next = buttons()->getChildByName("next_menu")->getChildByName("next");
+        EXPECT_NEAR(where(next).x, c.w - half * s, 0.01f);
+        EXPECT_NEAR(where(next).y, c.h - t - half * s, 0.01f);
+        EXPECT_NEAR(buttons()->getStep(), (92.f + 10.f) * s, 0.01f);
     }
 }
 
