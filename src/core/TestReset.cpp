@@ -23,6 +23,7 @@
 #include "stages/salon/MakeHairManager.h"
 #include "state/TikoData.h"
 #include "state/TikoLocalManager.h"
+#include "support/PingFenManager.h"
 
 void resetAllForTests() {
     engine::Director::getInstance()->reset();
@@ -42,6 +43,7 @@ void resetAllForTests() {
     TikoData::resetInstance();
     LanguageManager::resetInstance();
     MapManager::resetInstance();
+    PingFenManager::resetInstance();
     MakeHairManager::resetInstance();
     TikoLockManager::resetInstance();
     TikoPageFactory::resetForTests();

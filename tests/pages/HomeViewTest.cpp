@@ -25,6 +25,7 @@ protected:
     HomeView* enterHome() {
         TikoScreenManager::getInstance()->changeScene(SCENE_HOME, false);
         home = dynamic_cast<HomeView*>(TikoMainLayer::getInstance()->getUINode());
+        clicksBefore = played("click_btn.mp3");
         return home;
     }
     Node* ui(const std::string& name) const { return home->getUINode()->getChildByName(name); }
@@ -39,8 +40,11 @@ protected:
         return false;
     }
     static CURRENTSCENE currentScene() { return TikoScreenManager::getInstance()->getCurrentScene(); }
+    // Clicks since the page was entered (other layers may click while they are built).
+    int clicks() const { return played("click_btn.mp3") - clicksBefore; }
 
     HomeView* home = nullptr;
+    int clicksBefore = 0;
 };
 
 TEST_F(HomeViewTest, LayoutsFitTheWindowWithEveryChildThePageUses) {
@@ -121,7 +125,7 @@ TEST_F(HomeViewTest, OneTapOnStartBurstsAndOpensTheRoleChoiceASecondLater) {
     const Vec2 where = windowPoint(start);
     tap(where);
     EXPECT_TRUE(home->getIsClose());
-    EXPECT_EQ(played("click_btn.mp3"), 1);
+    EXPECT_EQ(clicks(), 1);
     Node* particle = TikoEffectLayer::getInstance()->getChildByName("home_start.plist");
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->getPosition(), where);
@@ -130,7 +134,7 @@ TEST_F(HomeViewTest, OneTapOnStartBurstsAndOpensTheRoleChoiceASecondLater) {
 
     frames(30);
     tap(where);  // a second tap while the page closes
-    EXPECT_EQ(played("click_btn.mp3"), 1);
+    EXPECT_EQ(clicks(), 1);
     int presses = 0;
     for (Node* child : home->getUINode()->getChildren()) presses += child->getName() == "start_press";
     EXPECT_EQ(presses, 1);
@@ -155,11 +159,11 @@ TEST_F(HomeViewTest, TapDuringThePopInEndsItWithoutTheLoop) {
 TEST_F(HomeViewTest, TapsOffTheButtonDoNothing) {
     ASSERT_NE(enterHome(), nullptr);
     advance(1.5f);
-    tap(Vec2(5, 5));
-    tap(Vec2(384, 1000));
+    tap(Vec2(340, 420));  // on the girl
+    tap(Vec2(120, 600));  // on the shelves
     advance(2.f);
     EXPECT_FALSE(home->getIsClose());
-    EXPECT_EQ(played("click_btn.mp3"), 0);
+    EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(currentScene(), SCENE_HOME);
     EXPECT_NE(ui("start_animate"), nullptr);
 }
@@ -176,7 +180,7 @@ TEST_F(HomeViewTest, BadgeTapOpensTheHostPageEvenOverTheStartButton) {
     tap(badge);
     EXPECT_EQ(hostCalls("ShowZfcmJiSuan"), 1);
     EXPECT_FALSE(home->getIsClose());
-    EXPECT_EQ(played("click_btn.mp3"), 0);
+    EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(ui("start_press"), nullptr);
     advance(2.f);
     EXPECT_EQ(currentScene(), SCENE_HOME);

@@ -1,0 +1,60 @@
+// The support dialog; see KeFuView.h.
+#include "support/KeFuView.h"
+
+#include <new>
+
+#include "core/TikoEffectManager.h"
+#include "core/TikoReaderManager.h"
+#include "core/TikoUiLayer.h"
+#include "engine/events/Touch.h"
+#include "state/TikoLocalManager.h"
+
+using namespace engine;
+
+KeFuView* KeFuView::create() { return finishCreate(new (std::nothrow) KeFuView()); }
+
+void KeFuView::onRun() {
+    addGrayLayer();
+    Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
+    // Same place on screen, but scaled about the canvas's middle.
+    const Size canvas = ui->getContentSize();
+    ui->setAnchorPoint(Vec2(0.5f, 0.5f));
+    ui->setPosition(ui->getPosition() + Vec2(canvas.width * ui->getScaleX() / 2.f, canvas.height * ui->getScaleY() / 2.f));
+    setUINode(ui);
+    addChild(ui);
+    showToggle(TikoLocalManager::getInstance()->getIsAuthority());
+}
+
+Node* KeFuView::child(const char* name) const {
+    Node* ui = getUINode();
+    return ui ? ui->getChildByName(name) : nullptr;
+}
+
+void KeFuView::showToggle(bool authority) {
+    if (Node* agree = child("btn_agree")) agree->setVisible(!authority);
+    if (Node* disagree = child("btn_disagree")) disagree->setVisible(authority);
+}
+
+bool KeFuView::onTouchBegan(Touch* touch, Event*) {
+    setClickNode(nullptr);
+    if (getIsClose()) return true;
+    const Vec2 p = touch->getLocation();
+    if (Node* close = child("close"); getIsClickNode(close, p)) {
+        setClickNode(close);
+    } else if (getIsClickNode(child("btn_agree"), p)) {
+        TikoLocalManager::getInstance()->setIsAuthority(true);
+        showToggle(true);
+        TikoEffectManager::getInstance()->playToFlatToInit(child("btn_disagree"), 1.f, 1.f);
+    } else if (getIsClickNode(child("btn_disagree"), p)) {
+        TikoLocalManager::getInstance()->setIsAuthority(false);
+        showToggle(false);
+        TikoEffectManager::getInstance()->playToFlatToInit(child("btn_agree"), 1.f, 1.f);
+    }
+    return true;
+}
+
+void KeFuView::onTouchEnded(Touch*, Event*) {
+    if (!getClickNode()) return;
+    setClickNode(nullptr);
+    TikoUiLayer::getInstance()->removeSUINode(this, ADD_UI_NODE, nullptr);
+}

@@ -1,0 +1,32 @@
+// The rating prompt's timing; see PingFenManager.h.
+#include "support/PingFenManager.h"
+
+#include "core/TikoUiLayer.h"
+#include "state/TikoLocalManager.h"
+#include "support/PingFenView.h"
+
+PingFenManager* PingFenManager::instance_ = nullptr;
+
+PingFenManager* PingFenManager::getInstance() {
+    if (!instance_) instance_ = new PingFenManager();
+    return instance_;
+}
+
+#ifdef SALON_TESTING
+void PingFenManager::resetInstance() {
+    delete instance_;
+    instance_ = nullptr;
+}
+#endif
+
+bool PingFenManager::check_add_pingfen() {
+    const int calls = count_;
+    count_ = calls + 1;
+    if (calls <= 1) return false;
+    count_ = 0;
+    if (TikoLocalManager::getInstance()->getHasPingFen()) return false;
+    PingFenView* view = PingFenView::create();
+    if (!view) return false;
+    TikoUiLayer::getInstance()->addChild(view);
+    return true;
+}

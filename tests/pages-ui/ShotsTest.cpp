@@ -1,0 +1,152 @@
+// Shots of every pop-up and page of this area in the three window shapes
+// (written to the build tree's tests/pages-ui/shots/ for looking at), with
+// the checks a player would notice first: the consent page covers the whole
+// window, and each dialog's panel is drawn in the middle of the screen.
+#include "UiFixture.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/LanguageManager.h"
+#include "core/TikoButtonLayer.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoPageFactory.h"
+#include "core/TikoScreenManager.h"
+#include "core/TikoUiLayer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
+#include "privacy/YinSiView.h"
+#include "privacy/YinSiZhengCeShuPingView.h"
+#include "support/KeFuBtnView.h"
+#include "support/KeFuView.h"
+#include "support/PingFenManager.h"
+#include "support/RateUsView.h"
+
+using namespace engine;
+
+namespace {
+
+// A drawn page behind the buttons and pop-ups: the sky of the logo page, covering the window.
+class SkyPage : public TikoBaseView {
+public:
+    static SkyPage* create() { return finishCreate(new (std::nothrow) SkyPage()); }
+    void onRun() override {
+        Sprite* sky = Sprite::create("loader/logo_bj.png");
+        const Size win = Director::getInstance()->getVisibleSize();
+        sky->setPosition(win.width / 2.f, win.height / 2.f);
+        sky->setScale(TikoScreenManager::getInstance()->getScreenBigScale(680, 1024));
+        addChild(sky);
+    }
+};
+
+// The sky page as the page of every scene, entered at once.
+void enter(CURRENTSCENE scene) {
+    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
+    TikoScreenManager::getInstance()->changeScene(scene, false);
+}
+
+struct Shot {
+    const char* name;
+    std::function<void()> build;
+    bool coversWindow;  // no clear colour left at the corners
+    bool panelInMiddle; // a light panel at the window's centre
+};
+
+class ShotsTest : public UiFixture {
+protected:
+    void TearDown() override {
+        renderer.reset();
+        UiFixture::TearDown();
+    }
+    bool openRenderer(int w, int h) {
+        renderer.reset();
+        RendererOptions options;
+        options.width = w;
+        options.height = h;
+        options.headless = true;
+        options.highDpi = false;
+        renderer = Renderer::create(options);
+        if (!renderer) return false;
+        renderer->setClearColor(Color4B(0, 0, 0, 255));
+        return true;
+    }
+    std::unique_ptr<Renderer> renderer;
+};
+
+bool isClear(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool isLight(const Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
+    const Shot shots[] = {
+        {"consent", [] { TikoMainLayer::getInstance()->addUINode(YinSiView::create()); }, true, true},
+        {"home_buttons",
+         [] {
+             enter(SCENE_HOME);
+             TikoMainLayer::getInstance()->addChild(KeFuBtnView::create(), 2);
+             TikoMainLayer::getInstance()->addChild(YinSiZhengCeShuPingView::create(), 2);
+             TikoMainLayer::getInstance()->addChild(RateUsView::create(), 2);
+         },
+         true, false},
+        {"rating_zh",
+         [] {
+             enter(SCENE_MAP);
+             for (int i = 0; i < 3; ++i) PingFenManager::getInstance()->check_add_pingfen();
+         },
+         true, true},
+        {"rating_en",
+         [] {
+             LanguageManager::getInstance()->onHostLanguage(LANGUAGE_YINGYU);
+             enter(SCENE_MAP);
+             for (int i = 0; i < 3; ++i) PingFenManager::getInstance()->check_add_pingfen();
+         },
+         true, true},
+        {"support",
+         [] {
+             enter(SCENE_HOME);
+             TikoUiLayer::getInstance()->addSUINode(KeFuView::create(), ADD_UI_NODE);
+         },
+         true, true},
+        {"buttons_unfolded",
+         [] {
+             enter(SCENE_MASK);
+             TikoButtonLayer::getInstance()->onSetOn(nullptr);
+         },
+         true, false},
+        {"buttons_map",
+         [] {
+             enter(SCENE_MAP);
+         },
+         true, false},
+    };
+    const Size windows[] = {{768, 1024}, {1080, 2400}, {1024, 1024}};
+    std::filesystem::create_directories(SALON_SHOT_DIR);
+    for (const Size& win : windows) {
+        const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
+        for (const Shot& shot : shots) {
+            const std::string name = std::string(shot.name) + "_" + std::to_string(w) + "x" + std::to_string(h);
+            SCOPED_TRACE(name);
+            resetAllForTests();
+            if (!openRenderer(w, h)) GTEST_SKIP() << "no headless renderer";
+            open(win.width, win.height);
+            shot.build();
+            advance(1.5f);
+            renderer->drawScene(scene);
+            Image image = renderer->readPixels();
+            ASSERT_EQ(image.getWidth(), w);
+            image.saveToPNG(std::string(SALON_SHOT_DIR) + "/" + name + ".png");
+            auto at = [&](int x, int y) { return image.getPixel(x, h - 1 - y); };
+            if (shot.coversWindow) {
+                for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}})
+                    EXPECT_FALSE(isClear(at(x, y))) << "corner " << x << "," << y;
+            }
+            if (shot.panelInMiddle) {
+                const Color4B c = at(w / 2, h / 2 - h / 40);
+                EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+            }
+        }
+    }
+}
+
+}  // namespace
