@@ -3,6 +3,8 @@
 
 #include "core/HomeView.h"
 #include "core/LogoView.h"
+#include "core/MapView.h"
+#include "core/SelectRoleView.h"
 #include "engine/scene/Node.h"
 
 #ifdef SALON_TESTING
@@ -27,8 +29,10 @@ engine::Node* TikoPageFactory::createPage(CURRENTSCENE scene) {
             return LogoView::create();
         case SCENE_HOME:
             return HomeView::create();
-        case SCENE_SELECTROLE:  // SelectRoleView::create()
-        case SCENE_MAP:         // MapView::create()
+        case SCENE_SELECTROLE:
+            return SelectRoleView::create();
+        case SCENE_MAP:
+            return MapView::create();
         case SCENE_MASK:        // MaskView::create()
         case SCENE_MAKEHAIR:    // MakeHairView::create()
         case SCENE_SHOW:        // ShowView::create()

@@ -7,7 +7,7 @@ add_executable(home_pages_tests
   LogoViewTest.cpp
   PageShotsTest.cpp)
 target_include_directories(home_pages_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/game)
-target_link_libraries(home_pages_tests PRIVATE ${PAGES_GAME_UNDER_TEST} engine GTest::gtest_main)
+target_link_libraries(home_pages_tests PRIVATE salon_game_testing engine GTest::gtest_main)
 target_compile_definitions(home_pages_tests PRIVATE SALON_ASSET_DIR="${PROJECT_BINARY_DIR}/assets"
                                                     SALON_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/shots")
 if(PAGES_MP3LAME_LIBRARY)
