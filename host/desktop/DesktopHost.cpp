@@ -1,0 +1,696 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>  // measuring policy text to wrap it
+#include <sys/stat.h>      // mkdir for the Pictures folder
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "bridge/HostBridge.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+// The host's look: plainly not the game's (flat, grey-violet, system-like),
+// so a player can tell an "ad" from the game at a glance.
+const Color4B kInk(50, 40, 70, 255);
+const Color4B kPanel(250, 248, 252, 255);
+const Color4B kAccent(120, 90, 200, 255);
+const Color4B kBanner(255, 236, 150, 255);
+const Color3B kInk3(50, 40, 70);
+const Color3B kWhite3(255, 255, 255);
+
+bool isFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A rounded box with a 3-point outline, coloured in the picture itself.
+engine::Texture2D* roundedBox(int w, int h, Color4B fill, Color4B outline) {
+    w = std::max(w, 8);
+    h = std::max(h, 8);
+    engine::Image img(w, h);
+    const float r = std::min(18.f, std::min(w, h) * 0.35f);
+    const float line = 3.f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Distance outside the rounded rectangle inset by r (negative inside).
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float dx = std::max(std::max(r - px, px - (w - r)), 0.f);
+            const float dy = std::max(std::max(r - py, py - (h - r)), 0.f);
+            const float d = std::sqrt(dx * dx + dy * dy) - r;  // <= 0 inside
+            if (d > 0.5f)
+                continue;
+            Color4B c = d > -line ? outline : fill;
+            c.a = uint8_t(c.a * std::min(1.f, 0.5f - d));
+            img.setPixel(x, y, c);
+        }
+    return engine::Texture2D::createWithImage(std::move(img));
+}
+
+// Greedy word wrap to a width in points, measured with the label font.
+std::vector<std::string> wrap(const std::string& paragraph, float size, float width) {
+    std::vector<std::string> lines;
+    TTF_Font* font = nullptr;
+    if (TTF_WasInit() || TTF_Init() == 0)
+        font = TTF_OpenFont(engine::Label::defaultFontPath().c_str(), int(size));
+    auto fits = [&](const std::string& s) {
+        int w = 0, h = 0;
+        if (font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0)
+            return float(w) <= width;
+        return float(s.size()) * size * 0.58f <= width;  // no font: DejaVu's average advance
+    };
+    std::istringstream words(paragraph);
+    std::string word, line;
+    while (words >> word) {
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (line.empty() || fits(candidate)) {
+            line = candidate;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    if (font)
+        TTF_CloseFont(font);
+    return lines;
+}
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+}  // namespace
+
+// --- Construction ---------------------------------------------------------------------
+
+DesktopHost::DesktopHost(engine::Renderer* renderer, Settings settings)
+    : renderer_(renderer), settings_(std::move(settings)) {
+    root_ = engine::Node::create();
+    root_->retain();
+    bannerLayer_ = engine::Node::create();
+    overlayLayer_ = engine::Node::create();
+    toastLayer_ = engine::Node::create();
+    root_->addChild(bannerLayer_, 0, "banner_layer");
+    root_->addChild(overlayLayer_, 1, "overlay_layer");
+    root_->addChild(toastLayer_, 2, "toast_layer");
+    white_ = engine::Texture2D::createWithImage(engine::Image(4, 4, Color4B(255, 255, 255, 255)));
+    white_->retain();
+}
+
+DesktopHost::~DesktopHost() {
+    root_->release();
+    white_->release();
+}
+
+// --- Clock and drawing --------------------------------------------------------------------
+
+void DesktopHost::after(float seconds, std::function<void()> run) {
+    timers_.push_back({clock_ + seconds, std::move(run)});
+}
+
+void DesktopHost::update(float dt) {
+    if (dt > 0.f)
+        clock_ += dt;
+    // Run due timers in order; a timer may add more.
+    for (;;) {
+        auto due = std::min_element(timers_.begin(), timers_.end(),
+                                    [](const Timer& a, const Timer& b) { return a.at < b.at; });
+        if (due == timers_.end() || due->at > clock_ + 1e-9)
+            break;
+        std::function<void()> run = std::move(due->run);
+        timers_.erase(due);
+        run();
+    }
+    if (overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo)
+        refreshAd();
+    if (overlay_ == Overlay::Splash && progress_) {
+        const float t = std::min(1.f, float((clock_ - overlayStart_) / kSplashSeconds));
+        progress_->setScaleX(std::max(0.001f, t) * progress_->getTag());
+    }
+    if (!toastText_.empty() && clock_ >= toastUntil_) {
+        toastText_.clear();
+        toastLayer_->removeAllChildren();
+    }
+}
+
+void DesktopHost::renderFrame(engine::Scene* scene) {
+    const double now = engine::Director::getInstance()->getTotalTime();
+    if (lastDirectorTime_ >= 0.0 && now > lastDirectorTime_)
+        update(float(now - lastDirectorTime_));
+    else
+        update(0.f);
+    lastDirectorTime_ = now;
+    if (!renderer_)
+        return;
+    renderer_->drawScene(scene);
+    drawOverlays();
+    renderer_->present();
+}
+
+void DesktopHost::drawOverlays() {
+    root_->updateWorldTransforms(engine::AffineTransform::identity(), false);
+    root_->visit(*renderer_, engine::AffineTransform::identity(), 255, Color3B::WHITE);
+    renderer_->flush();
+}
+
+bool DesktopHost::saveFrame(const std::string& path) {
+    if (!renderer_)
+        return false;
+    renderer_->drawScene(engine::Director::getInstance()->getRunningScene());
+    drawOverlays();
+    const engine::Image frame = renderer_->readPixels();
+    return !frame.empty() && frame.saveToPNG(path);
+}
+
+// --- Building blocks -----------------------------------------------------------------------
+
+engine::Node* DesktopHost::clearLayer(engine::Node* layer) {
+    layer->removeAllChildren();
+    countdown_ = nullptr;
+    progress_ = nullptr;
+    closeCaption_ = nullptr;
+    return layer;
+}
+
+engine::Sprite* DesktopHost::box(engine::Node* parent, const Rect& rect, const Color4B& color, bool rounded) {
+    engine::Sprite* s = nullptr;
+    if (rounded) {
+        s = engine::Sprite::createWithTexture(roundedBox(int(rect.size.width), int(rect.size.height), color, kInk));
+        s->setScale(rect.size.width / s->getContentSize().width, rect.size.height / s->getContentSize().height);
+    } else {
+        s = engine::Sprite::createWithTexture(white_);
+        s->setScale(rect.size.width / 4.f, rect.size.height / 4.f);
+        s->setColor(Color3B(color.r, color.g, color.b));
+        s->setOpacity(color.a);
+    }
+    s->setAnchorPoint(Vec2(0.f, 0.f));
+    s->setPosition(rect.origin);
+    parent->addChild(s);
+    return s;
+}
+
+engine::Label* DesktopHost::text(engine::Node* parent, const std::string& s, float size, const Vec2& at,
+                                 const Color3B& color) {
+    engine::Label* label = engine::Label::create(s, size);
+    label->setTextColor(color);
+    label->setPosition(at);
+    parent->addChild(label, 1);
+    return label;
+}
+
+engine::Node* DesktopHost::button(engine::Node* parent, const std::string& name, const std::string& caption,
+                                  const Rect& rect, const Color4B& color) {
+    engine::Node* b = engine::Node::create();
+    b->setName(name);
+    b->setContentSize(rect.size);
+    b->setPosition(rect.origin);
+    box(b, Rect(0, 0, rect.size.width, rect.size.height), color, true);
+    engine::Label* l =
+        text(b, caption, std::max(14.f, rect.size.height * 0.45f), Vec2(rect.size.width / 2, rect.size.height / 2),
+             color.r + color.g + color.b > 500 ? kInk3 : kWhite3);
+    l->setName("caption");
+    parent->addChild(b, 2);
+    return b;
+}
+
+engine::Node* DesktopHost::findButton(const std::string& name) const {
+    for (engine::Node* layer : {overlayLayer_, bannerLayer_}) {
+        if (!layer->isVisible())
+            continue;
+        for (engine::Node* child : layer->getChildren())
+            if (child->getName() == name && child->isVisible())
+                return child;
+    }
+    return nullptr;
+}
+
+std::optional<Vec2> DesktopHost::buttonCenter(const std::string& name) const {
+    engine::Node* b = findButton(name);
+    if (!b)
+        return std::nullopt;
+    return b->convertToWorldSpace(Vec2(b->getContentSize().width / 2, b->getContentSize().height / 2));
+}
+
+void DesktopHost::toast(const std::string& message) {
+    engine::log("desktop host: %s", message.c_str());
+    toastText_ = message;
+    toastUntil_ = clock_ + 2.5;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    clearLayer(toastLayer_);
+    const float size = 18.f;
+    const float w = std::min(win.width - 40.f, std::max(200.f, float(message.size()) * size * 0.6f));
+    const float y = getBannerHeightPoints() + 30.f;
+    box(toastLayer_, Rect((win.width - w) / 2, y, w, 44.f), Color4B(50, 40, 70, 230), true);
+    text(toastLayer_, message, size, Vec2(win.width / 2, y + 22.f), kWhite3);
+}
+
+void DesktopHost::cancelGameTouch() {
+    engine::Director* d = engine::Director::getInstance();
+    if (d->getEventDispatcher().isTouchActive())
+        d->handleTouch(engine::TouchPhase::Cancelled, Vec2());
+}
+
+// --- Splash --------------------------------------------------------------------------------
+
+void DesktopHost::showSplash() {
+    if (overlay_ != Overlay::None) {
+        engine::log("desktop host: splash asked for while another overlay shows; closing it at once");
+        HostBridge::deliver(HostCallback::SplashClose);
+        return;
+    }
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    clearLayer(overlayLayer_);
+    cancelGameTouch();
+    overlay_ = Overlay::Splash;
+    overlayStart_ = clock_;
+    box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(255, 222, 232, 255), false);
+    const float s = std::min(win.width / 768.f, win.height / 1024.f);
+    box(overlayLayer_, Rect(win.width / 2 - 220 * s, win.height / 2 - 120 * s, 440 * s, 260 * s), kPanel, true);
+    text(overlayLayer_, "Splash advertisement", 34.f * s, Vec2(win.width / 2, win.height / 2 + 60 * s), kInk3);
+    text(overlayLayer_, "(the app's splash screen shows here)", 18.f * s, Vec2(win.width / 2, win.height / 2), kInk3);
+    const float barW = 360 * s;
+    box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s),
+        Color4B(220, 210, 235, 255), false);
+    progress_ =
+        box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s), kAccent, false);
+    progress_->setTag(int(barW / 4.f));  // the full scale, kept with the bar
+    progress_->setScaleX(0.001f);
+    after(kSplashSeconds, [this] {
+        if (overlay_ != Overlay::Splash)
+            return;
+        closeOverlay();
+        HostBridge::deliver(HostCallback::SplashClose);
+    });
+}
+
+// --- Full-screen ads -----------------------------------------------------------------------
+
+void DesktopHost::showAd(Overlay kind) {
+    if (overlay_ != Overlay::None) {
+        engine::log("desktop host: an ad was asked for while another overlay shows; ignored");
+        return;
+    }
+    const bool video = kind == Overlay::RewardVideo;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float s = std::min(win.width / 768.f, win.height / 1024.f);
+    clearLayer(overlayLayer_);
+    cancelGameTouch();
+    overlay_ = kind;
+    overlayStart_ = clock_;
+    box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(20, 10, 30, 190), false);
+    const Rect panel(win.width / 2 - 280 * s, win.height / 2 - 230 * s, 560 * s, 460 * s);
+    box(overlayLayer_, panel, kPanel, true);
+    text(overlayLayer_, video ? "Rewarded video" : "Advertisement", 32.f * s,
+         Vec2(panel.getMidX(), panel.getMaxY() - 50 * s), kInk3);
+    const Rect screen(panel.origin.x + 40 * s, panel.origin.y + 110 * s, panel.size.width - 80 * s, 220 * s);
+    box(overlayLayer_, screen, video ? Color4B(140, 200, 240, 255) : Color4B(190, 230, 170, 255), true);
+    text(overlayLayer_, video ? "\u25B6  a short video plays here" : "an ad plays here", 22.f * s,
+         Vec2(screen.getMidX(), screen.getMaxY() - 40 * s), kInk3);
+    countdown_ = text(overlayLayer_, "3", 72.f * s, Vec2(screen.getMidX(), screen.getMidY() - 20 * s), kInk3);
+    const float barW = screen.size.width - 40 * s;
+    box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s),
+        Color4B(220, 210, 235, 255), false);
+    progress_ =
+        box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s), kAccent, false);
+    progress_->setTag(int(barW / 4.f));
+    progress_->setScaleX(0.001f);
+    engine::Node* close = button(overlayLayer_, "close", "Skip",
+                                 Rect(panel.getMidX() - 90 * s, panel.origin.y + 18 * s, 180 * s, 52 * s), kAccent);
+    closeCaption_ = static_cast<engine::Label*>(close->getChildByName("caption"));
+    refreshAd();
+}
+
+void DesktopHost::refreshAd() {
+    const float elapsed = float(clock_ - overlayStart_);
+    const bool done = elapsed >= kAdSeconds - 1e-4f;
+    if (countdown_) {
+        const int left = int(std::ceil(kAdSeconds - elapsed - 1e-4f));
+        const bool video = overlay_ == Overlay::RewardVideo;
+        countdown_->setString(done ? (video ? "Reward earned!" : "Done") : std::to_string(std::max(left, 1)));
+    }
+    if (progress_)
+        progress_->setScaleX(std::max(0.001f, std::min(1.f, elapsed / kAdSeconds)) * progress_->getTag());
+    if (closeCaption_)
+        closeCaption_->setString(done ? "Close" : "Skip");
+}
+
+void DesktopHost::closeAd() {
+    const Overlay kind = overlay_;
+    const bool complete = clock_ - overlayStart_ >= kAdSeconds - 1e-4;
+    closeOverlay();
+    if (kind == Overlay::RewardVideo) {
+        HostBridge::deliver(complete ? HostCallback::RewardVideoCloseComplete : HostCallback::RewardVideoClose);
+        after(kVideoReloadSeconds, [] { HostBridge::deliver(HostCallback::RewardVideoSuccess); });
+    } else {
+        // An interstitial has no "closed early" callback: the game hears only of finished ones.
+        if (complete)
+            HostBridge::deliver(HostCallback::InterstitialCloseComplete);
+        else
+            engine::log("desktop host: interstitial closed early");
+        after(kVideoReloadSeconds, [] { HostBridge::deliver(HostCallback::InterstitialSuccess); });
+    }
+}
+
+// --- Policy pages ----------------------------------------------------------------------------
+
+std::string DesktopHost::policyText(const std::string& file) const {
+    std::vector<std::string> candidates;
+    if (!settings_.policyDir.empty())
+        candidates.push_back(settings_.policyDir + "/" + file);
+    const std::string found = engine::FileUtils::getInstance().fullPathForFilename("policy/" + file);
+    if (!found.empty())
+        candidates.push_back(found);
+#ifdef SALON_SOURCE_DIR
+    candidates.push_back(std::string(SALON_SOURCE_DIR) + "/assets/policy/" + file);
+#endif
+    for (const std::string& path : candidates) {
+        if (!isFile(path))
+            continue;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    engine::log("desktop host: no policy text %s", file.c_str());
+    return "The policy text could not be found.";
+}
+
+void DesktopHost::showPolicy(Overlay kind) {
+    if (overlay_ == Overlay::Splash || overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo) {
+        engine::log("desktop host: a policy page was asked for while an ad shows; ignored");
+        return;
+    }
+    if (overlay_ != Overlay::None)
+        closeOverlay();  // one policy page replaces the other
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float s = std::min(win.width / 768.f, win.height / 1024.f);
+    clearLayer(overlayLayer_);
+    cancelGameTouch();
+    overlay_ = kind;
+    overlayStart_ = clock_;
+    box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(252, 250, 246, 255), false);
+    const std::string all = policyText(kind == Overlay::PrivacyPolicy ? "privacy.txt" : "children.txt");
+
+    // First line is the title; blank lines part paragraphs, a lone short line is a heading.
+    std::istringstream in(all);
+    std::string line, title;
+    std::getline(in, title);
+    std::vector<std::pair<std::string, bool>> paragraphs;  // text, heading
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const bool heading = line.size() < 40 && line.find('.') == std::string::npos;
+        paragraphs.push_back({line, heading});
+    }
+    const float margin = 36.f * s;
+    const float top = engine::Director::getInstance()->getSafeAreaRect().getMaxY() - 60.f * s;  // below a cut-out
+    text(overlayLayer_, title, 34.f * s, Vec2(win.width / 2, top), kInk3);
+    const float bottom = 100.f * s;
+    // The largest body size at which the whole text fits above the button.
+    struct Line {
+        std::string text;
+        float size;
+        bool heading;
+        float y;
+    };
+    std::vector<Line> lines;
+    for (float body = std::max(12.f, 19.f * s);; body *= 0.92f) {
+        lines.clear();
+        float y = top - 56.f * s;
+        for (const auto& p : paragraphs) {
+            const float size = p.second ? body * 1.1f : body;
+            for (const std::string& l : wrap(p.first, size, win.width - 2 * margin)) {
+                lines.push_back({l, size, p.second, y});
+                y -= size * 1.35f;
+            }
+            y -= size * 0.6f;
+        }
+        if (y >= bottom || body < 9.f)
+            break;
+    }
+    for (const Line& l : lines) {
+        if (l.y < bottom)
+            break;  // only when even the smallest size does not fit
+        engine::Label* label =
+            text(overlayLayer_, l.text, l.size, Vec2(margin, l.y), l.heading ? Color3B(120, 90, 200) : kInk3);
+        label->setAnchorPoint(Vec2(0.f, 0.5f));
+    }
+    button(overlayLayer_, "close", "Back to the game", Rect(win.width / 2 - 150 * s, 30 * s, 300 * s, 56 * s), kAccent);
+}
+
+void DesktopHost::closeOverlay() {
+    clearLayer(overlayLayer_);
+    overlay_ = Overlay::None;
+}
+
+// --- Banner ----------------------------------------------------------------------------------
+
+float DesktopHost::getBannerHeightPoints() const {
+    return float(std::max(0, std::atoi(settings_.bannerHeight.c_str())));
+}
+
+bool DesktopHost::isBannerShown() const {
+    return bannerWanted_ && bannerLoaded_;
+}
+
+void DesktopHost::showBanner() {
+    bannerWanted_ = true;
+    if (!bannerLoaded_ && !bannerLoading_) {
+        bannerLoading_ = true;
+        after(kBannerLoadSeconds, [this] {
+            bannerLoading_ = false;
+            bannerLoaded_ = true;
+            layoutBanner();
+            HostBridge::deliver(HostCallback::BannerSuccess);
+        });
+    }
+    layoutBanner();
+}
+
+void DesktopHost::hideBanner() {
+    bannerWanted_ = false;
+    layoutBanner();
+}
+
+void DesktopHost::closeBanner() {
+    bannerWanted_ = false;
+    bannerLoaded_ = false;  // the next showBanner loads a new one
+    layoutBanner();
+    HostBridge::deliver(HostCallback::BannerClose);
+}
+
+void DesktopHost::layoutBanner() {
+    clearLayer(bannerLayer_);
+    if (!isBannerShown())
+        return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float h = getBannerHeightPoints();
+    if (h <= 0.f)
+        return;
+    box(bannerLayer_, Rect(0, 0, win.width, h), kBanner, false);
+    box(bannerLayer_, Rect(0, h - 2.f, win.width, 2.f), kInk, false);
+    text(bannerLayer_, "Banner advertisement", std::min(22.f, h * 0.45f), Vec2(win.width / 2, h / 2), kInk3);
+    const float b = std::max(16.f, h - 12.f);
+    button(bannerLayer_, "banner_close", "\u2715", Rect(win.width - b - 8.f, (h - b) / 2, b, b), kPanel);
+}
+
+// --- Touches and keys -----------------------------------------------------------------------
+
+bool DesktopHost::handleTouch(engine::TouchPhase phase, const Vec2& p) {
+    if (phase == engine::TouchPhase::Began) {
+        touchTaken_ = false;
+        pressed_.clear();
+        const bool modal = overlay_ != Overlay::None;
+        const bool onBanner = !modal && isBannerShown() && p.y <= getBannerHeightPoints();
+        if (!modal && !onBanner)
+            return false;
+        touchTaken_ = true;
+        for (const char* name : {"close", "banner_close"}) {
+            engine::Node* b = findButton(name);
+            if (!b)
+                continue;
+            const Vec2 local = b->convertToNodeSpace(p);
+            if (Rect(0, 0, b->getContentSize().width, b->getContentSize().height).containsPoint(local))
+                pressed_ = name;
+        }
+        return true;
+    }
+    if (!touchTaken_)
+        return false;
+    if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) {
+        touchTaken_ = false;
+        const std::string pressed = pressed_;
+        pressed_.clear();
+        engine::Node* b = pressed.empty() ? nullptr : findButton(pressed);
+        if (phase == engine::TouchPhase::Ended && b) {
+            const Vec2 local = b->convertToNodeSpace(p);
+            if (Rect(0, 0, b->getContentSize().width, b->getContentSize().height).containsPoint(local))
+                activate(pressed);
+        }
+    }
+    return true;
+}
+
+bool DesktopHost::handleKey(engine::KeyCode key, bool pressed) {
+    if (overlay_ == Overlay::None)
+        return false;
+    // Back closes an ad (early, if it is) or a policy page; the splash cannot be skipped.
+    if (key == engine::KeyCode::Back && !pressed && overlay_ != Overlay::Splash)
+        activate("close");
+    return true;
+}
+
+void DesktopHost::activate(const std::string& button) {
+    if (button == "banner_close") {
+        closeBanner();
+    } else if (button == "close") {
+        if (overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo)
+            closeAd();
+        else if (overlay_ == Overlay::PrivacyPolicy || overlay_ == Overlay::ChildrenPolicy)
+            closeOverlay();
+    }
+}
+
+// --- Services ---------------------------------------------------------------------------------
+
+void DesktopHost::onAllInit() {
+    if (initialised_)
+        return;
+    initialised_ = true;
+    // The ad SDKs start now: the first video and interstitial load, and the
+    // installed apps are reported (never before the player has consented).
+    after(0.5f, [this] { HostBridge::deliver(HostCallback::AppList, settings_.installedApps); });
+    after(kVideoReloadSeconds, [] {
+        HostBridge::deliver(HostCallback::RewardVideoSuccess);
+        HostBridge::deliver(HostCallback::InterstitialSuccess);
+    });
+}
+
+int DesktopHost::languageForLocale(const std::string& locale) {
+    static constexpr std::pair<const char*, int> kLanguages[] = {
+        {"zh", 1}, {"en", 2}, {"ar", 3}, {"pt", 4},  {"es", 5},  {"vi", 6},  {"id", 7},
+        {"in", 7}, {"ru", 8}, {"fr", 9}, {"ko", 10}, {"ja", 11}, {"th", 12},
+    };
+    const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
+    for (const auto& l : kLanguages)
+        if (code == l.first)
+            return l.second;
+    return 2;
+}
+
+std::string DesktopHost::picturePath() {
+    std::string dir = settings_.picturesDir;
+    if (dir.empty())
+        dir = envOr("XDG_PICTURES_DIR", "");
+    if (dir.empty()) {
+        const std::string home = envOr("HOME", "");
+        if (home.empty()) {
+            engine::log("desktop host: no Pictures folder (no HOME)");
+            return std::string();
+        }
+        dir = home + "/Pictures";
+    }
+    if (!exists(dir) && mkdir(dir.c_str(), 0755) != 0) {
+        engine::log("desktop host: cannot make the Pictures folder %s", dir.c_str());
+        return std::string();
+    }
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", std::localtime(&now));
+    std::string path = dir + "/salon_" + stamp + ".png";
+    for (int n = 2; exists(path); ++n) path = dir + "/salon_" + stamp + "_" + std::to_string(n) + ".png";
+    lastPicture_ = path;
+    return path;
+}
+
+bool DesktopHost::callVoid(const char* name, const char* signature) {
+    const std::string n = name;
+    if (n == "showSplash")
+        showSplash();
+    else if (n == "showBanner")
+        showBanner();
+    else if (n == "hideBanner")
+        hideBanner();
+    else if (n == "showInterstitial")
+        showAd(Overlay::Interstitial);
+    else if (n == "showRewardVideo")
+        showAd(Overlay::RewardVideo);
+    else if (n == "onYinSiZhengCe")
+        showPolicy(Overlay::PrivacyPolicy);
+    else if (n == "onYinSiZhengCeErTong")
+        showPolicy(Overlay::ChildrenPolicy);
+    else if (n == "onAllInit")
+        onAllInit();
+    else if (n == "onExit") {
+        engine::log("desktop host: the player leaves the game");
+        quitRequested_ = true;
+        if (settings_.pushQuitEvent && SDL_WasInit(SDL_INIT_EVENTS)) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    } else if (n == "savePrintScreen") {
+        toast(lastPicture_.empty() ? "Picture saved" : "Picture saved: " + lastPicture_);
+    } else if (n == "showCommon") {
+        toast("The host's page of our other apps would open here");
+    } else if (n == "onCommon") {
+        toast("The store's rating page would open here");
+    } else if (n == "ShowZfcmJiSuan") {
+        toast("The host's play-time notice would open here");
+    } else {
+        engine::log("desktop host: no method %s", name);
+        return false;
+    }
+    return true;
+}
+
+bool DesktopHost::callVoidWithString(const char* name, const char* signature, const std::string& argument) {
+    if (std::string(name) != "onApp") {
+        engine::log("desktop host: no method %s", name);
+        return false;
+    }
+    // Only logged: the link is never handed to a shell, a browser or any other program.
+    engine::log("desktop host: the store page of app %s would open here", argument.c_str());
+    return true;
+}
+
+std::optional<std::string> DesktopHost::callString(const char* name, const char* signature) {
+    const std::string n = name;
+    if (n == "getBannerHeight")
+        return settings_.bannerHeight;
+    if (n == "getLanguage") {
+        const std::string locale = envOr("LC_ALL", envOr("LC_MESSAGES", envOr("LANG", "")));
+        return std::to_string(languageForLocale(locale));
+    }
+    if (n == "getSDPictures")
+        return picturePath();
+    engine::log("desktop host: no method %s", name);
+    return std::nullopt;
+}

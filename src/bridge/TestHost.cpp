@@ -1,0 +1,85 @@
+#include "bridge/TestHost.h"
+
+#include <sys/stat.h>  // stat: a new picture path never names a file that exists
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bridge/HostBridge.h"
+
+namespace {
+struct ScriptWord {
+    const char* word;
+    HostCallback callback;
+};
+constexpr ScriptWord kScriptWords[] = {
+    {"splash-close", HostCallback::SplashClose},
+    {"banner-loaded", HostCallback::BannerSuccess},
+    {"banner-closed", HostCallback::BannerClose},
+    {"reward-loaded", HostCallback::RewardVideoSuccess},
+    {"reward-complete", HostCallback::RewardVideoCloseComplete},
+    {"reward-closed", HostCallback::RewardVideoClose},
+    {"interstitial-loaded", HostCallback::InterstitialSuccess},
+    {"interstitial-complete", HostCallback::InterstitialCloseComplete},
+    {"app-list", HostCallback::AppList},
+};
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+size_t TestHost::countCalls(const std::string& entry) const {
+    return size_t(std::count(calls_.begin(), calls_.end(), entry));
+}
+
+void TestHost::setMissing(const std::string& name, bool missing) {
+    if (missing)
+        missing_.insert(name);
+    else
+        missing_.erase(name);
+}
+
+void TestHost::deliver(HostCallback callback, const std::string& argument) { HostBridge::deliver(callback, argument); }
+
+std::optional<HostCallback> TestHost::scriptEvent(const std::string& word) {
+    for (const ScriptWord& w : kScriptWords)
+        if (word == w.word) return w.callback;
+    return std::nullopt;
+}
+
+bool TestHost::callVoid(const char* name, const char* signature) {
+    if (missing_.count(name)) return false;
+    calls_.push_back(name);
+    return true;
+}
+
+bool TestHost::callVoidWithString(const char* name, const char* signature, const std::string& argument) {
+    if (missing_.count(name)) return false;
+    calls_.push_back(std::string(name) + ":" + argument);
+    return true;
+}
+
+std::optional<std::string> TestHost::callString(const char* name, const char* signature) {
+    if (missing_.count(name)) return std::nullopt;
+    calls_.push_back(name);
+    const auto answer = answers_.find(name);
+    if (answer != answers_.end()) return answer->second;
+    const std::string n = name;
+    if (n == "getBannerHeight") return settings_.bannerHeight;
+    if (n == "getLanguage") return std::to_string(settings_.language);
+    if (n == "getSDPictures") return nextPicturePath();
+    return std::string();
+}
+
+std::string TestHost::nextPicturePath() {
+    if (settings_.picturesDir.empty()) return std::string();
+    std::string dir = settings_.picturesDir;
+    if (dir.back() != '/') dir += '/';
+    for (;;) {
+        char name[32];
+        std::snprintf(name, sizeof name, "salon_%04d.png", ++pictureCount_);
+        if (!exists(dir + name)) return dir + name;
+    }
+}

@@ -1,0 +1,400 @@
+// The desktop host: what each service shows, what it reports and when, and
+// that its overlays sit above the game without being part of its scene.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "BridgeFixture.h"
+#include "engine/events/EventListener.h"
+#include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace hm = hostmethods;
+using engine::TouchPhase;
+using engine::Vec2;
+using Overlay = DesktopHost::Overlay;
+
+namespace {
+std::string makeTempDir() {
+    char tmpl[] = "/tmp/salon_desktop_XXXXXX";
+    return mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
+
+// Collects every label string under a node.
+void collectText(engine::Node* node, std::string& out) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) out += label->getString() + "\n";
+    for (engine::Node* child : node->getChildren()) collectText(child, out);
+}
+}  // namespace
+
+class DesktopHostTest : public BridgeFixture {
+protected:
+    void SetUp() override {
+        BridgeFixture::SetUp();
+        pictures = makeTempDir();
+        DesktopHost::Settings s;
+        s.installedApps = "com.a.one,com.b.two";
+        s.picturesDir = pictures;
+        s.pushQuitEvent = false;
+        host = std::make_unique<DesktopHost>(nullptr, s);
+        bridge()->setHost(host.get());
+        bridge()->setSink(&sink);
+        director()->setRenderer(host.get());  // its clock runs on the frames
+        director()->runWithScene(engine::Scene::create());
+    }
+    void TearDown() override {
+        director()->setRenderer(nullptr);
+        host.reset();
+        std::system(("rm -rf '" + pictures + "'").c_str());
+        BridgeFixture::TearDown();
+    }
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    void advance(float seconds) { director()->advance(seconds); }
+    // The callbacks that reached the game since the last look.
+    std::vector<HostCallback> heard() {
+        std::vector<HostCallback> out;
+        for (const auto& e : sink.entries) out.push_back(e.callback);
+        sink.entries.clear();
+        return out;
+    }
+    void tap(const Vec2& p) {
+        host->handleTouch(TouchPhase::Began, p);
+        host->handleTouch(TouchPhase::Ended, p);
+    }
+    void tapButton(const std::string& name) {
+        const auto at = host->buttonCenter(name);
+        ASSERT_TRUE(at.has_value()) << name;
+        tap(*at);
+    }
+
+    std::unique_ptr<DesktopHost> host;
+    RecordingSink sink;
+    std::string pictures;
+};
+
+TEST_F(DesktopHostTest, SplashShowsForAMomentThenCloses) {
+    bridge()->call(hm::kShowSplash);
+    EXPECT_EQ(host->getOverlay(), Overlay::Splash);
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, Vec2(300, 500)));  // the game does not get it
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Ended, Vec2(300, 500)));
+    EXPECT_TRUE(host->handleKey(engine::KeyCode::Back, false));         // nor the back key
+    advance(1.4f);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_EQ(host->getOverlay(), Overlay::Splash);
+    advance(0.2f);
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::SplashClose});
+    EXPECT_EQ(host->getOverlay(), Overlay::None);
+    EXPECT_FALSE(host->handleTouch(TouchPhase::Began, Vec2(300, 500)));
+}
+
+TEST_F(DesktopHostTest, FullScreenAdsReportCompleteOrClosedEarlyAndLoadAgain) {
+    struct Case {
+        const char* what;
+        HostMethod method;
+        float watch;
+        std::vector<HostCallback> onClose;
+        HostCallback reload;
+    };
+    const Case cases[] = {
+        {"video to the end", hm::kShowRewardVideo, 3.1f, {HostCallback::RewardVideoCloseComplete},
+         HostCallback::RewardVideoSuccess},
+        {"video closed early", hm::kShowRewardVideo, 1.f, {HostCallback::RewardVideoClose},
+         HostCallback::RewardVideoSuccess},
+        {"interstitial to the end", hm::kShowInterstitial, 3.1f, {HostCallback::InterstitialCloseComplete},
+         HostCallback::InterstitialSuccess},
+        {"interstitial closed early", hm::kShowInterstitial, 0.5f, {}, HostCallback::InterstitialSuccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bridge()->call(c.method);
+        EXPECT_NE(host->getOverlay(), Overlay::None);
+        advance(c.watch);
+        EXPECT_TRUE(heard().empty());  // an ad never closes by itself
+        tapButton("close");
+        EXPECT_EQ(host->getOverlay(), Overlay::None);
+        step();
+        EXPECT_EQ(heard(), c.onClose);
+        advance(DesktopHost::kVideoReloadSeconds);
+        EXPECT_EQ(heard(), std::vector<HostCallback>{c.reload});
+    }
+}
+
+TEST_F(DesktopHostTest, CountdownShowsTheSecondsLeft) {
+    bridge()->call(hm::kShowRewardVideo);
+    std::string shown;
+    collectText(host->getOverlayRoot(), shown);
+    EXPECT_NE(shown.find("3\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Skip\n"), std::string::npos);
+    advance(1.5f);
+    shown.clear();
+    collectText(host->getOverlayRoot(), shown);
+    EXPECT_NE(shown.find("2\n"), std::string::npos) << shown;
+    advance(1.6f);
+    shown.clear();
+    collectText(host->getOverlayRoot(), shown);
+    EXPECT_NE(shown.find("Reward earned!\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Close\n"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, APressThatLeavesTheButtonDoesNotClose) {
+    bridge()->call(hm::kShowInterstitial);
+    const Vec2 close = *host->buttonCenter("close");
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, close));
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Moved, Vec2(5, 5)));
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Ended, Vec2(5, 5)));
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
+    // A press elsewhere that ends on the button is not a tap on it either.
+    host->handleTouch(TouchPhase::Began, Vec2(5, 5));
+    host->handleTouch(TouchPhase::Ended, close);
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
+}
+
+TEST_F(DesktopHostTest, AnAdOpeningCancelsTheGamesHeldTouch) {
+    int cancelled = 0;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    listener->onTouchCancelled = [&cancelled](engine::Touch*, engine::Event*) { ++cancelled; };
+    director()->getEventDispatcher().addEventListenerWithFixedPriority(listener, -1);
+    director()->handleTouch(TouchPhase::Began, Vec2(100, 100));
+    bridge()->call(hm::kShowInterstitial);
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(DesktopHostTest, BackKeyClosesAnAdEarly) {
+    bridge()->call(hm::kShowRewardVideo);
+    advance(1.f);
+    EXPECT_TRUE(host->handleKey(engine::KeyCode::Back, true));
+    EXPECT_TRUE(host->handleKey(engine::KeyCode::Back, false));
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::RewardVideoClose});
+    EXPECT_FALSE(host->handleKey(engine::KeyCode::Back, false));  // nothing on top: the game's
+}
+
+TEST_F(DesktopHostTest, BannerLoadsShowsAtItsHeightAndCloses) {
+    bridge()->call(hm::kShowBanner);
+    EXPECT_FALSE(host->isBannerShown());
+    advance(DesktopHost::kBannerLoadSeconds + 0.05f);
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::BannerSuccess});
+    EXPECT_TRUE(host->isBannerShown());
+    EXPECT_EQ(bridge()->callForString(hm::kGetBannerHeight), std::optional<std::string>("50"));
+    // Touches above the strip are the game's; on the strip, the host's.
+    EXPECT_FALSE(host->handleTouch(TouchPhase::Began, Vec2(200, 60)));
+    host->handleTouch(TouchPhase::Ended, Vec2(200, 60));
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, Vec2(200, 40)));
+    host->handleTouch(TouchPhase::Ended, Vec2(200, 40));
+    EXPECT_TRUE(host->isBannerShown());
+
+    tapButton("banner_close");
+    EXPECT_FALSE(host->isBannerShown());
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::BannerClose});
+    // Asking again loads a new one.
+    bridge()->call(hm::kShowBanner);
+    advance(1.f);
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::BannerSuccess});
+    bridge()->call(hm::kHideBanner);
+    EXPECT_FALSE(host->isBannerShown());
+    bridge()->call(hm::kShowBanner);  // still loaded: shows at once, nothing reported
+    EXPECT_TRUE(host->isBannerShown());
+    advance(1.f);
+    EXPECT_TRUE(heard().empty());
+}
+
+TEST_F(DesktopHostTest, AfterInitTheAppsAndTheFirstAdsAreReportedOnce) {
+    advance(3.f);
+    EXPECT_TRUE(heard().empty());  // nothing before the game initialises the host
+    bridge()->call(hm::kOnAllInit);
+    bridge()->call(hm::kOnAllInit);
+    advance(2.f);
+    const std::vector<HostCallback> expected = {HostCallback::AppList, HostCallback::RewardVideoSuccess,
+                                                HostCallback::InterstitialSuccess};
+    ASSERT_EQ(sink.entries.size(), 3u);
+    EXPECT_EQ(sink.entries[0].argument, "com.a.one,com.b.two");
+    EXPECT_EQ(heard(), expected);
+}
+
+TEST_F(DesktopHostTest, LanguageComesFromTheLocale) {
+    const std::pair<const char*, int> cases[] = {
+        {"zh_CN.UTF-8", 1}, {"en_GB.UTF-8", 2}, {"ar_EG", 3}, {"pt_BR.UTF-8", 4}, {"es_ES", 5},
+        {"vi_VN", 6},       {"id_ID", 7},       {"ru_RU.KOI8-R", 8}, {"fr_FR@euro", 9}, {"ko_KR", 10},
+        {"ja_JP.UTF-8", 11}, {"th_TH", 12},     {"C", 2},        {"POSIX", 2},      {"", 2},
+        {"de_DE.UTF-8", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(DesktopHost::languageForLocale(c.first), c.second);
+    }
+    const char* keep = std::getenv("LANG");
+    const std::string saved = keep ? keep : "";
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    EXPECT_EQ(bridge()->callForString(hm::kGetLanguage), std::optional<std::string>("9"));
+    if (keep) setenv("LANG", saved.c_str(), 1); else unsetenv("LANG");
+}
+
+TEST_F(DesktopHostTest, PicturesGoToTheFolderUnderNewNames) {
+    const std::string first = bridge()->callForString(hm::kGetSDPictures).value_or("");
+    ASSERT_EQ(first.rfind(pictures + "/salon_", 0), 0u) << first;
+    std::ofstream(first) << "png";
+    const std::string second = bridge()->callForString(hm::kGetSDPictures).value_or("");
+    EXPECT_NE(second, first);
+    bridge()->call(hm::kSavePrintScreen);
+    EXPECT_NE(host->getToast().find(second), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, PicturesFolderFromTheEnvironmentIsMadeWhenMissing) {
+    DesktopHost::Settings s;
+    s.pushQuitEvent = false;
+    DesktopHost plain(nullptr, s);
+    bridge()->setHost(&plain);
+    const std::string dir = pictures + "/Pictures";
+    setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+    const std::string path = bridge()->callForString(hm::kGetSDPictures).value_or("");
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(path.rfind(dir + "/", 0), 0u) << path;
+    struct stat st;
+    EXPECT_EQ(stat(dir.c_str(), &st), 0);
+}
+
+TEST_F(DesktopHostTest, PolicyPagesShowTheirText) {
+    const std::pair<HostMethod, const char*> pages[] = {
+        {hm::kOnYinSiZhengCe, "Privacy Policy"},
+        {hm::kOnYinSiZhengCeErTong, "Children's Privacy Policy"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.second);
+        EXPECT_TRUE(bridge()->call(page.first));
+        std::string shown;
+        collectText(host->getOverlayRoot(), shown);
+        EXPECT_EQ(shown.find(std::string(page.second) + "\n"), 0u) << shown;  // the title first
+        EXPECT_NE(shown.find("device"), std::string::npos);                  // and the body
+        tapButton("close");
+        EXPECT_EQ(host->getOverlay(), Overlay::None);
+    }
+    EXPECT_FALSE(logged("no policy text"));
+}
+
+TEST_F(DesktopHostTest, AnAdOnTopIsNeverDroppedForAnotherOverlay) {
+    bridge()->call(hm::kShowRewardVideo);
+    bridge()->call(hm::kOnYinSiZhengCe);
+    bridge()->call(hm::kShowInterstitial);
+    EXPECT_EQ(host->getOverlay(), Overlay::RewardVideo);
+    advance(3.1f);
+    tapButton("close");
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::RewardVideoCloseComplete});
+    // A splash asked for meanwhile closes at once, so the logo page never waits for ever.
+    bridge()->call(hm::kShowInterstitial);
+    bridge()->call(hm::kShowSplash);
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::SplashClose});
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
+}
+
+TEST_F(DesktopHostTest, AppLinksAreOnlyLoggedAndExitQuits) {
+    EXPECT_TRUE(bridge()->call(hm::kOnApp, "com.example.puzzle; rm -rf ~"));
+    EXPECT_TRUE(logged("com.example.puzzle; rm -rf ~"));
+    EXPECT_FALSE(host->isQuitRequested());
+    EXPECT_TRUE(bridge()->call(hm::kOnExit));
+    EXPECT_TRUE(host->isQuitRequested());
+}
+
+TEST_F(DesktopHostTest, EveryHostMethodIsProvided) {
+    for (const HostMethod& m : {hm::kShowBanner, hm::kHideBanner, hm::kShowInterstitial, hm::kShowRewardVideo,
+                                hm::kShowSplash, hm::kOnAllInit, hm::kShowCommon, hm::kOnCommon,
+                                hm::kOnYinSiZhengCe, hm::kOnYinSiZhengCeErTong, hm::kShowZfcmJiSuan,
+                                hm::kSavePrintScreen, hm::kOnExit}) {
+        SCOPED_TRACE(m.name);
+        EXPECT_TRUE(bridge()->call(m));
+        host->handleKey(engine::KeyCode::Back, false);  // close whatever opened
+    }
+    for (const HostMethod& m : {hm::kGetBannerHeight, hm::kGetLanguage, hm::kGetSDPictures})
+        EXPECT_TRUE(bridge()->callForString(m).has_value()) << m.name;
+    EXPECT_TRUE(bridge()->call(hm::kOnApp, "x"));
+    EXPECT_FALSE(bridge()->call(HostMethod{"noSuchMethod", "()V"}));
+}
+
+// Drawn for real, headless, in the three window shapes: the overlays are in
+// the frame the player sees, above the game, and never in the game's own
+// capture of its scene; every button sits inside the window.
+TEST_F(DesktopHostTest, OverlaysDrawAboveTheSceneButOutsideIt) {
+    const std::pair<int, int> windows[] = {{768, 1024}, {1080, 2400}, {1024, 1024}};
+    const char* shots = std::getenv("SALON_BRIDGE_SHOTS");  // SALON_BRIDGE_SHOTS=DIR keeps the frames for a look
+    for (const auto& [w, h] : windows) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        engine::RendererOptions ro;
+        ro.headless = true;
+        ro.width = w;
+        ro.height = h;
+        std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(ro);
+        if (!renderer) GTEST_SKIP() << "no renderer";
+        director()->setWinSize(engine::Size(float(w), float(h)));
+        DesktopHost::Settings s;
+        s.pushQuitEvent = false;
+        DesktopHost drawn(renderer.get(), s);
+        bridge()->setHost(&drawn);
+        director()->setRenderer(&drawn);
+        auto shot = [&](const char* name) {
+            if (shots) drawn.saveFrame(std::string(shots) + "/desktop_" + name + "_" + size + ".png");
+        };
+        auto buttonInside = [&](const char* name) {
+            const auto at = drawn.buttonCenter(name);
+            ASSERT_TRUE(at.has_value()) << name;
+            EXPECT_TRUE(engine::Rect(0, 0, float(w), float(h)).containsPoint(*at)) << name;
+        };
+        // The game: one green page.
+        engine::Scene* scene = engine::Scene::create();
+        engine::Sprite* page = engine::Sprite::createWithTexture(
+            engine::Texture2D::createWithImage(engine::Image(8, 8, engine::Color4B(60, 200, 90, 255))));
+        page->setPosition(w / 2.f, h / 2.f);
+        page->setScale(w / 8.f, h / 8.f);
+        scene->addChild(page);
+        director()->runWithScene(scene);
+
+        bridge()->call(hm::kShowBanner);
+        advance(1.f);
+        shot("banner");
+        buttonInside("banner_close");
+        ASSERT_TRUE(drawn.saveFrame(pictures + "/frame.png"));
+        const engine::Image frame = renderer->readPixels();
+        ASSERT_FALSE(frame.empty());
+        const float px = float(frame.getWidth()) / float(w);  // pixels per point
+        const engine::Color4B strip = frame.getPixel(int(40 * px), frame.getHeight() - int(20 * px));
+        EXPECT_GT(strip.r, 230);  // the yellow strip at the bottom
+        EXPECT_GT(strip.g, 200);
+        EXPECT_LT(strip.b, 190);
+        const engine::Color4B above = frame.getPixel(int(40 * px), frame.getHeight() - int(80 * px));
+        EXPECT_LT(above.r, 100);  // the game's green page above it
+        EXPECT_GT(above.g, 150);
+        // The game's own capture of its scene has no banner.
+        const engine::Image gameOnly = renderer->captureFrame();
+        EXPECT_LT(gameOnly.getPixel(int(40 * px), gameOnly.getHeight() - int(20 * px)).r, 100);
+
+        bridge()->call(hm::kShowRewardVideo);
+        advance(1.f);
+        shot("video");
+        buttonInside("close");
+        drawn.handleKey(engine::KeyCode::Back, false);
+        bridge()->call(hm::kOnYinSiZhengCeErTong);
+        advance(0.1f);
+        shot("policy");
+        buttonInside("close");
+        drawn.handleKey(engine::KeyCode::Back, false);
+        bridge()->call(hm::kShowSplash);
+        advance(0.7f);
+        shot("splash");
+        advance(1.f);
+        director()->setRenderer(host.get());
+        bridge()->setHost(host.get());
+        director()->reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+    }
+}
