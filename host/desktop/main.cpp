@@ -522,6 +522,9 @@ int runGame(Options& o, const std::string& assets) {
         if (o.timings)
             std::printf("salon: %ld frames, frame CPU max %.2f ms (line %d), mean %.2f ms\n", stats.frames,
                         stats.maxCpuMs, stats.maxFrameLine, stats.frames ? stats.totalCpuMs / double(stats.frames) : 0.0);
+        if (o.timings)
+            for (const ScriptRunner::SlowFrame& f : stats.overBudget)
+                std::printf("salon: frame at %.3f s took %.2f ms CPU (line %d)\n", f.time, f.cpuMs, f.line);
     } else {
         if (o.frames < 0 && o.headless) o.frames = 180;
         bool running = true;

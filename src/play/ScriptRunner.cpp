@@ -58,9 +58,11 @@ ScriptRunner::~ScriptRunner() { delete shotView_; }
 
 void ScriptRunner::stepFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
+        const double clock = Director::getInstance()->getTotalTime();
         const double before = threadCpuMs();
         hooks_.step();
         const double ms = threadCpuMs() - before;
+        if (ms > kFrameBudgetMs && stats_.overBudget.size() < 64) stats_.overBudget.push_back({clock, ms, currentLine_});
         ++stats_.frames;
         stats_.totalCpuMs += ms;
         if (ms > stats_.maxCpuMs) {

@@ -35,12 +35,20 @@ public:
         std::function<std::vector<std::string>()> hostCalls;                 // default: none
     };
 
+    static constexpr double kFrameBudgetMs = 16.0;
+
     // Frame CPU time seen while playing.
+    struct SlowFrame {
+        double time = 0.0;  // the game clock when the frame began
+        double cpuMs = 0.0;
+        int line = 0;       // the script line it ran under
+    };
     struct FrameStats {
         long frames = 0;
         double maxCpuMs = 0.0;
         double totalCpuMs = 0.0;
-        int maxFrameLine = 0;  // the script line during which the slowest frame ran
+        int maxFrameLine = 0;            // the script line during which the slowest frame ran
+        std::vector<SlowFrame> overBudget;  // frames over kFrameBudgetMs, the first 64
     };
 
     ScriptRunner();
