@@ -15,6 +15,7 @@
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -82,7 +83,7 @@ TEST_F(StartupTest, WithConsentTheLogoIsEnteredAtOnceWithoutCover) {
     EXPECT_EQ(driver.scene(), 1);
     for (Node* child : TikoEffectLayer::getInstance()->getChildren())
         EXPECT_NE(child->getLocalZOrder(), TikoScreenManager::kLoadingZ) << "a loading cover is up";
-    EXPECT_TRUE(TikoSoundManager::getInstance()->testPlayedEffects().empty());
+    EXPECT_EQ(AudioEngine::getInstance().getCurrentMusicFile(), "") << "the logo page plays no music";
 }
 
 TEST_F(StartupTest, WithoutConsentNoSceneIsEntered) {
@@ -90,6 +91,7 @@ TEST_F(StartupTest, WithoutConsentNoSceneIsEntered) {
     EXPECT_EQ(driver.scene(), 0);
     driver.advance(2.f);
     EXPECT_EQ(driver.scene(), 0);
+    EXPECT_EQ(AudioEngine::getInstance().getCurrentMusicFile(), "") << "music starts with the first page after the logo";
     Node* page = TikoMainLayer::getInstance()->getUINode();
 #ifdef HAVE_CONSENT_PAGE
     ASSERT_NE(page, nullptr);
@@ -155,6 +157,10 @@ TEST_F(StartupTest, SplashCloseEntersHomeHalfASecondLaterBehindTheCover) {
         cover = cover || child->getLocalZOrder() == TikoScreenManager::kLoadingZ;
     EXPECT_TRUE(cover);
     driver.advance(2.6f);
+    if (AudioEngine::getInstance().init()) {
+        const std::string tune = AudioEngine::getInstance().getCurrentMusicFile();
+        EXPECT_TRUE(tune == "sound/bg1.mp3" || tune == "sound/bg2.mp3") << tune;
+    }
     for (Node* child : TikoEffectLayer::getInstance()->getChildren())
         EXPECT_NE(child->getLocalZOrder(), TikoScreenManager::kLoadingZ) << "the cover is still up";
 }
