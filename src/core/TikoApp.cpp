@@ -133,6 +133,7 @@ void TikoApp::shutdown() {
     director->reset();
     HostBridge::getInstance()->setHost(nullptr);
     KeyValueStore::getInstance().close();
+    FileUtils::getInstance().reset();  // a later open starts from its own root and paths
     TextureCache::getInstance().removeAllTextures();
     AutoreleasePool::getInstance().drain();
     s.renderer.reset();

@@ -69,12 +69,12 @@ TEST_F(StartupTest, TheBannerSpritesWaitHiddenOverTheBannerArea) {
     EXPECT_NEAR(box.size.height, height, 0.01f);
 }
 
-TEST_F(StartupTest, SearchPathsEndWithCommonSoundParticle) {
+TEST_F(StartupTest, SearchPathsAreCommonSoundParticle) {
     ASSERT_TRUE(driver.start(options(true)));
-    const std::vector<std::string>& paths = FileUtils::getInstance().getSearchPaths();
-    ASSERT_GE(paths.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(paths.end() - 3, paths.end()),
-              (std::vector<std::string>{"common", "sound", "particle"}));
+    const std::vector<std::string> expected = {"common", "sound", "particle"};
+    EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected);
+    ASSERT_TRUE(driver.restart());
+    EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected) << "a new launch starts from its own paths";
     EXPECT_TRUE(FileUtils::getInstance().isFileExist("hei.png"));  // found through "common"
 }
 
