@@ -49,7 +49,8 @@ ScriptRunner::ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.step) hooks_.step = [] { TikoApp::stepFrame(kFrame); };
     if (!hooks_.touch)
         hooks_.touch = [](TouchPhase phase, const Vec2& p) { Director::getInstance()->handleTouch(phase, p); };
-    if (!hooks_.backKey) hooks_.backKey = [](bool pressed) { Director::getInstance()->handleKey(KeyCode::Back, pressed); };
+    if (!hooks_.backKey)
+        hooks_.backKey = [](bool pressed) { Director::getInstance()->handleKey(KeyCode::Back, pressed); };
     if (!hooks_.deliver) hooks_.deliver = [](HostCallback c, const std::string& arg) { HostBridge::deliver(c, arg); };
     if (!hooks_.shot) hooks_.shot = [this](const std::string& path) { return defaultShot(path); };
 }
@@ -62,7 +63,8 @@ void ScriptRunner::stepFrames(long frames) {
         const double before = threadCpuMs();
         hooks_.step();
         const double ms = threadCpuMs() - before;
-        if (ms > kFrameBudgetMs && stats_.overBudget.size() < 64) stats_.overBudget.push_back({clock, ms, currentLine_});
+        if (ms > kFrameBudgetMs && stats_.overBudget.size() < 64)
+            stats_.overBudget.push_back({clock, ms, currentLine_});
         ++stats_.frames;
         stats_.totalCpuMs += ms;
         if (ms > stats_.maxCpuMs) {

@@ -26,13 +26,14 @@ class ScriptRunner {
 public:
     static constexpr float kFrame = 1.f / 60.f;
 
+    // Each empty hook takes its default.
     struct Hooks {
-        std::function<void()> step;                                           // one frame; default TikoApp::stepFrame
+        std::function<void()> step;  // one frame; default TikoApp::stepFrame
         std::function<void(engine::TouchPhase, const engine::Vec2&)> touch;  // default: the director
         std::function<void(bool pressed)> backKey;                           // default: the director
         std::function<void(HostCallback, const std::string&)> deliver;       // default: HostBridge::deliver
-        std::function<bool(const std::string& path)> shot;                   // default: TikoApp's view, else a headless one
-        std::function<std::vector<std::string>()> hostCalls;                 // default: none
+        std::function<bool(const std::string& path)> shot;    // default: TikoApp's view, else a headless one
+        std::function<std::vector<std::string>()> hostCalls;  // default: none
     };
 
     static constexpr double kFrameBudgetMs = 16.0;
@@ -41,13 +42,13 @@ public:
     struct SlowFrame {
         double time = 0.0;  // the game clock when the frame began
         double cpuMs = 0.0;
-        int line = 0;       // the script line it ran under
+        int line = 0;  // the script line it ran under
     };
     struct FrameStats {
         long frames = 0;
         double maxCpuMs = 0.0;
         double totalCpuMs = 0.0;
-        int maxFrameLine = 0;            // the script line during which the slowest frame ran
+        int maxFrameLine = 0;               // the script line during which the slowest frame ran
         std::vector<SlowFrame> overBudget;  // frames over kFrameBudgetMs, the first 64
     };
 
@@ -79,7 +80,9 @@ public:
     bool shot(const std::string& file);
     bool dump(const std::string& file);
     std::string dumpJson() const;
-    std::vector<std::string> hostCalls() const { return hooks_.hostCalls ? hooks_.hostCalls() : std::vector<std::string>(); }
+    std::vector<std::string> hostCalls() const {
+        return hooks_.hostCalls ? hooks_.hostCalls() : std::vector<std::string>();
+    }
 
     // --- What happened ---------------------------------------------------------------------
     const std::vector<std::string>& getWrittenFiles() const { return written_; }  // shots and dumps, in order

@@ -15,8 +15,10 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/SceneDump.h"
 
-#if __has_include("privacy/YinSiView.h") && __has_include("core/LogoView.h") && __has_include("core/HomeView.h") && \
-    __has_include("core/SelectRoleView.h") && __has_include("core/MapView.h")
+#if __has_include("privacy/YinSiView.h") && __has_include("core/LogoView.h") &&                                   \
+                                                          __has_include("core/HomeView.h") &&                     \
+                                                                        __has_include("core/SelectRoleView.h") && \
+                                                                                      __has_include("core/MapView.h")
 #define HAVE_PAGES_TO_THE_MAP 1
 #endif
 
@@ -101,9 +103,9 @@ TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "salon-demo-test";
     std::error_code ignored;
     std::filesystem::remove_all(out, ignored);
-    const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(SALON_LAUNCHER) + "' --headless --size 384x512 --data '" +
-                                (out / "data").string() + "' --shots '" + (out / "frames").string() +
-                                "' --script '" SALON_DEMO_SCRIPT "' 2>&1";
+    const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(SALON_LAUNCHER) +
+                                "' --headless --size 384x512 --data '" + (out / "data").string() + "' --shots '" +
+                                (out / "frames").string() + "' --script '" SALON_DEMO_SCRIPT "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

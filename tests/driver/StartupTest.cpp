@@ -37,7 +37,7 @@ TEST_F(StartupTest, TheRunningSceneHoldsTheLayersThenTheBannerSprites) {
     ASSERT_TRUE(driver.start(options(true)));
     Scene* scene = running();
     ASSERT_NE(scene, nullptr);
-    const std::vector<Node*> expected = {TikoBgLayer::getInstance(),    TikoMainLayer::getInstance(),
+    const std::vector<Node*> expected = {TikoBgLayer::getInstance(), TikoMainLayer::getInstance(),
                                          TikoButtonLayer::getInstance(), TikoUiLayer::getInstance(),
                                          TikoEffectLayer::getInstance()};
     const auto& children = scene->getChildren();
@@ -91,7 +91,8 @@ TEST_F(StartupTest, WithoutConsentNoSceneIsEntered) {
     EXPECT_EQ(driver.scene(), 0);
     driver.advance(2.f);
     EXPECT_EQ(driver.scene(), 0);
-    EXPECT_EQ(AudioEngine::getInstance().getCurrentMusicFile(), "") << "music starts with the first page after the logo";
+    EXPECT_EQ(AudioEngine::getInstance().getCurrentMusicFile(), "")
+        << "music starts with the first page after the logo";
     Node* page = TikoMainLayer::getInstance()->getUINode();
 #ifdef HAVE_CONSENT_PAGE
     ASSERT_NE(page, nullptr);
