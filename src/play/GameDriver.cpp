@@ -14,6 +14,7 @@
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/storage/KeyValueStore.h"
+#include "play/NodePath.h"
 #include "state/TikoLocalManager.h"
 
 namespace {
@@ -110,8 +111,10 @@ void GameDriver::tap(const engine::Vec2& point) {
 }
 
 bool GameDriver::tap(const std::string& path) {
-    const std::string line = "tap " + (path.empty() || path[0] != '@' ? "@" + path : path);
-    return runner().runText(line);
+    const engine::Node* node = find(path);
+    if (!node) return false;
+    tap(NodePath::touchPoint(node));
+    return true;
 }
 
 void GameDriver::hostEvent(HostCallback callback, const std::string& argument) {
