@@ -33,6 +33,13 @@ public:
 protected:
     Action() = default;
 
+    // For create(): hands the new action to the autorelease pool.
+    template <class T>
+    static T* autoreleased(T* action) {
+        action->autorelease();
+        return action;
+    }
+
     Node* target_ = nullptr;  // valid while the action manager runs this action
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;

@@ -11,12 +11,6 @@
 namespace engine {
 namespace {
 
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 float lerp(float a, float b, float t) { return t >= 1.f ? b : a + (b - a) * t; }
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {

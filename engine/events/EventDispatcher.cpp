@@ -45,17 +45,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         log("EventDispatcher: a scene-graph listener needs a listener and a node");
         return;
     }
-    if (listener->registered_) {
-        log("EventDispatcher: listener %p is already registered", static_cast<void*>(listener));
-        return;
-    }
-    listener->retain();
-    listener->registered_ = true;
-    listener->sceneGraph_ = true;
-    listener->node_ = node;
-    listener->fixedPriority_ = 0;
-    listener->order_ = nextOrder_++;
-    listeners_.push_back(listener);
+    registerListener(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -63,14 +53,18 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         log("EventDispatcher: a fixed listener needs a listener and a non-zero priority");
         return;
     }
+    registerListener(listener, nullptr, priority);
+}
+
+void EventDispatcher::registerListener(EventListener* listener, Node* node, int priority) {
     if (listener->registered_) {
         log("EventDispatcher: listener %p is already registered", static_cast<void*>(listener));
         return;
     }
     listener->retain();
     listener->registered_ = true;
-    listener->sceneGraph_ = false;
-    listener->node_.reset();
+    listener->sceneGraph_ = node != nullptr;
+    listener->node_ = node;
     listener->fixedPriority_ = priority;
     listener->order_ = nextOrder_++;
     listeners_.push_back(listener);

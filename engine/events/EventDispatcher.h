@@ -38,6 +38,8 @@ public:
     void setRoot(Node* root) { root_ = root; }
 
 private:
+    // node set: a scene-graph listener; otherwise a fixed one of that priority.
+    void registerListener(EventListener* listener, Node* node, int priority);
     bool isServable(const EventListener* listener) const;
     std::vector<EventListener*> orderedListeners(bool touch) const;
     void deliver(TouchPhase phase);

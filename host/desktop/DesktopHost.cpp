@@ -191,9 +191,11 @@ bool DesktopHost::saveFrame(const std::string& path) {
 
 engine::Node* DesktopHost::clearLayer(engine::Node* layer) {
     layer->removeAllChildren();
-    countdown_ = nullptr;
-    progress_ = nullptr;
-    closeCaption_ = nullptr;
+    if (layer == overlayLayer_) {  // the ad's moving parts live there, and only there
+        countdown_ = nullptr;
+        progress_ = nullptr;
+        closeCaption_ = nullptr;
+    }
     return layer;
 }
 
@@ -322,6 +324,7 @@ void DesktopHost::showAd(Overlay kind) {
     cancelGameTouch();
     overlay_ = kind;
     overlayStart_ = clock_;
+    adScale_ = s;
     box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(20, 10, 30, 190), false);
     const Rect panel(win.width / 2 - 280 * s, win.height / 2 - 230 * s, 560 * s, 460 * s);
     box(overlayLayer_, panel, kPanel, true);
@@ -352,6 +355,7 @@ void DesktopHost::refreshAd() {
         const int left = int(std::ceil(kAdSeconds - elapsed - 1e-4f));
         const bool video = overlay_ == Overlay::RewardVideo;
         countdown_->setString(done ? (video ? "Reward earned!" : "Done") : std::to_string(std::max(left, 1)));
+        countdown_->setFontSize(done ? adScale_ * 40.f : adScale_ * 72.f);  // the words need room the digit does not
     }
     if (progress_)
         progress_->setScaleX(std::max(0.001f, std::min(1.f, elapsed / kAdSeconds)) * progress_->getTag());

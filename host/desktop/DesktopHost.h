@@ -137,6 +137,7 @@ private:
     engine::Label* countdown_ = nullptr;    // of the ad overlay; owned by the tree
     engine::Sprite* progress_ = nullptr;
     engine::Label* closeCaption_ = nullptr;
+    float adScale_ = 1.f;  // the ad overlay's scale from the design size
 
     double clock_ = 0.0;
     double lastDirectorTime_ = -1.0;

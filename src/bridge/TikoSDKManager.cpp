@@ -1,5 +1,22 @@
-// Placeholder bodies of the host bridge; see TikoSDKManager.h.
 #include "bridge/TikoSDKManager.h"
+
+#include <cstdlib>
+
+#include "bridge/HostBridge.h"
+#include "bridge/HostInterface.h"
+#include "core/TikoButtonLayer.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoScreenManager.h"
+#include "core/TikoSoundManager.h"
+#include "engine/Director.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Layer.h"
+#include "locks/TikoLockManager.h"
+#include "promo/AppManager.h"
+#include "state/TikoData.h"
+
+using namespace engine;
 
 #ifdef SALON_TESTING
 std::vector<std::string>& TikoSDKManager::testCalls() {
@@ -11,18 +28,205 @@ std::vector<std::string>& TikoSDKManager::testCalls() {
 #define SALON_RECORD(name) ((void)0)
 #endif
 
-void TikoSDKManager::showBanner() { SALON_RECORD("showBanner"); }
-void TikoSDKManager::hideBanner() { SALON_RECORD("hideBanner"); }
+namespace {
+
+HostBridge& host() { return *HostBridge::getInstance(); }
+
+int currentScene() { return static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()); }
+
+// The host's callbacks, as the game answers them.
+class GameCallbacks : public HostCallbackSink {
+public:
+    void onHostCallback(HostCallback callback, const std::string& argument) override {
+        switch (callback) {
+            case HostCallback::RewardVideoSuccess:
+                TikoLockManager::getInstance()->setRewardVideoSuccess(true);
+                break;
+            case HostCallback::RewardVideoClose:
+                TikoSoundManager::getInstance()->onPlayBgSoundAD();
+                TikoLockManager::getInstance()->onRewardVideoClose(false);
+                break;
+            case HostCallback::RewardVideoCloseComplete:
+            case HostCallback::InterstitialCloseComplete:
+                // An interstitial watched to its end opens a pending lock like a video.
+                TikoSoundManager::getInstance()->onPlayBgSoundAD();
+                TikoLockManager::getInstance()->onRewardVideoClose(true);
+                break;
+            case HostCallback::BannerSuccess:
+                TikoData::getInstance()->setBannerSuccess(true);
+                if (TikoData::getInstance()->getBannerVisible()) TikoSDKManager::showBanner();
+                break;
+            case HostCallback::BannerClose:
+                onBannerClose();
+                break;
+            case HostCallback::AppList:
+                onAppList(argument);
+                break;
+            case HostCallback::SplashClose:
+                onSplashClose();
+                break;
+            case HostCallback::RewardNoNetwork:
+            case HostCallback::RewardIsNetwork:
+            case HostCallback::RewardRemoveReward:
+            case HostCallback::InterstitialSuccess:
+                break;
+        }
+    }
+
+private:
+    static void onBannerClose() {
+        TikoData* data = TikoData::getInstance();
+        if (Scene* scene = Director::getInstance()->getRunningScene()) {
+            for (const char* name : {"banner_bg", "__ads"})
+                if (Node* n = scene->getChildByName(name)) n->setVisible(false);
+        }
+        data->setBannerVisible(false);
+        data->setBannerSuccess(false);
+        data->setBannerClose(true);
+        TikoMainLayer::getInstance()->setPositionY(0.f);
+        TikoButtonLayer::getInstance()->setBannerClose();
+    }
+
+    // The installed apps, joined by ","; empty entries are dropped.
+    static void onAppList(const std::string& joined) {
+        TikoData* data = TikoData::getInstance();
+        std::vector<std::string> apps;
+        for (std::string& app : data->getStringVector(joined, ","))
+            if (!app.empty()) apps.push_back(std::move(app));
+        data->setAppList(apps);
+        AppManager* feed = AppManager::getInstance();
+        feed->addXinAppHttp();
+        feed->addHuoBaoAppHttp();
+        feed->addTuiChuAppHttp();
+    }
+
+    // The splash is gone: only the logo page moves on, to the home page.
+    static void onSplashClose() {
+        if (currentScene() != 1) return;
+        Scene* scene = Director::getInstance()->getRunningScene();
+        if (!scene) return;
+        scene->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
+            TikoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(2), true);
+        })));
+    }
+};
+
+}  // namespace
+
+void TikoSDKManager::install() {
+    static GameCallbacks* callbacks = new GameCallbacks();  // lives for the whole process
+    host().setSink(callbacks);
+}
+
+// --- Banner -----------------------------------------------------------------
+
+void TikoSDKManager::setBannerShown(bool shown) {
+    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        for (const char* name : {"banner_bg", "__ads"})
+            if (Node* n = scene->getChildByName(name)) n->setVisible(shown);
+    }
+}
+
+void TikoSDKManager::changeBanner() {
+    setBannerShown(true);
+    TikoMainLayer::getInstance()->setPositionY(getBannerHeight());
+}
+
+void TikoSDKManager::showBanner() {
+    SALON_RECORD("showBanner");
+    if (currentScene() <= 4) return;  // banners only on the stage pages
+    TikoData* data = TikoData::getInstance();
+    if (data->getBannerClose()) return;  // the player closed it less than 120 s ago
+    if (data->getBannerSuccess()) changeBanner();
+    data->setBannerVisible(true);
+    host().call(hostmethods::kShowBanner);
+}
+
+void TikoSDKManager::hideBanner() {
+    SALON_RECORD("hideBanner");
+    setBannerShown(false);
+    TikoData::getInstance()->setBannerVisible(false);
+    TikoMainLayer::getInstance()->setPositionY(0.f);
+    host().call(hostmethods::kHideBanner);
+}
+
 float TikoSDKManager::getBannerHeight() {
     SALON_RECORD("getBannerHeight");
-    return 15.f;
+    const std::optional<std::string> answer = host().callForString(hostmethods::kGetBannerHeight);
+    if (!answer) return 15.f;
+    return static_cast<float>(std::atoi(answer->c_str())) + 15.f;  // the leading integer, as atoi reads it
 }
-void TikoSDKManager::showChaYeAds() { SALON_RECORD("showChaYeAds"); }
-void TikoSDKManager::showInterstial() { SALON_RECORD("showInterstial"); }
-void TikoSDKManager::showSplash() { SALON_RECORD("showSplash"); }
-void TikoSDKManager::onAllInit() { SALON_RECORD("onAllInit"); }
+
+// --- Full-screen ads and start-up --------------------------------------------
+
+void TikoSDKManager::showChaYeAds() {
+    SALON_RECORD("showChaYeAds");
+    if (currentScene() == 5) showInterstial();
+}
+
+void TikoSDKManager::showInterstial() {
+    SALON_RECORD("showInterstial");
+    if (!TikoButtonLayer::getInstance()->getCanBeShowFull()) return;
+    host().call(hostmethods::kShowInterstitial);
+}
+
+void TikoSDKManager::showRewardVideo() {
+    SALON_RECORD("showRewardVideo");
+    TikoSoundManager::getInstance()->onStopBgSoundAD();
+    TikoLockManager::getInstance()->setRewardVideoSuccess(false);
+    host().call(hostmethods::kShowRewardVideo);
+}
+
+bool TikoSDKManager::isRewardVideoLoader() { return TikoLockManager::getInstance()->getRewardVideoSuccess(); }
+
+void TikoSDKManager::showSplash() {
+    SALON_RECORD("showSplash");
+    host().call(hostmethods::kShowSplash);
+}
+
+void TikoSDKManager::onAllInit() {
+    SALON_RECORD("onAllInit");
+    host().call(hostmethods::kOnAllInit);
+}
+
+// --- Pages and services of the host -------------------------------------------
+
+void TikoSDKManager::onExit() {
+    SALON_RECORD("onExit");
+    host().call(hostmethods::kOnExit);
+}
+
+void TikoSDKManager::onApp(std::string id) {
+    SALON_RECORD("onApp");
+    host().call(hostmethods::kOnApp, id);
+}
+
+void TikoSDKManager::showCommon() {
+    SALON_RECORD("showCommon");
+    host().call(hostmethods::kShowCommon);
+}
+
+void TikoSDKManager::onCommon() {
+    SALON_RECORD("onCommon");
+    host().call(hostmethods::kOnCommon);
+}
+
+void TikoSDKManager::onYinSiZhengCe() {
+    SALON_RECORD("onYinSiZhengCe");
+    host().call(hostmethods::kOnYinSiZhengCe);
+}
+
+void TikoSDKManager::onYinSiZhengCeErTong() {
+    SALON_RECORD("onYinSiZhengCeErTong");
+    host().call(hostmethods::kOnYinSiZhengCeErTong);
+}
+
+void TikoSDKManager::ShowZfcmJiSuan() {
+    SALON_RECORD("ShowZfcmJiSuan");
+    host().call(hostmethods::kShowZfcmJiSuan);
+}
+
 std::string TikoSDKManager::getLanguage() {
     SALON_RECORD("getLanguage");
-    return "";
+    return host().callForString(hostmethods::kGetLanguage).value_or("");
 }
-void TikoSDKManager::showCommon() { SALON_RECORD("showCommon"); }

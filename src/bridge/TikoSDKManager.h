@@ -1,9 +1,14 @@
-// The game's one door to the host's services (ads, splash, language, ...).
+// The game's one door to the host's services: banner, interstitial and
+// rewarded-video ads, the splash, the exit dialog, the policy pages, the
+// device language and the installed apps. Every operation calls one static
+// method of the host's bridge class through HostBridge; a method the host
+// lacks makes the call do nothing. The host's answers arrive as callbacks,
+// which install() routes here, always on the main thread.
 //
-// Design note: this is a placeholder with the real operations' names and
-// signatures and empty bodies, so that the pages and managers can already
-// call them; the host bridge replaces the bodies. Test builds record every
-// call in order, so tests can see what would have reached the host.
+// Design note: the banner is a small state machine over TikoData's flags:
+// hidden -> wanted (showBanner on a stage page) -> laid out (once a banner is
+// loaded: the strip shown and the page lifted) -> hidden on the next page
+// change; a player's close pauses it for 120 s through the button layer.
 #pragma once
 
 #include <string>
@@ -11,28 +16,45 @@
 
 class TikoSDKManager {
 public:
+    // Routes the host's callbacks to the game; start-up calls it once.
+    static void install();
+
     // --- Banner -----------------------------------------------------------
-    static void showBanner();
+    static void showBanner();  // only on the stage pages (scenes 5 to 7), unless paused
     static void hideBanner();
-    // The host's banner height + 15 in design units; 15 while no host answers.
+    // The host's banner height (its leading integer) + 15, in design units; 15 without an answer.
     static float getBannerHeight();
 
     // --- Full-screen ads and start-up ----------------------------------------
     // 0.5 s after every page change; shows an interstitial only on the wash page.
     static void showChaYeAds();
-    static void showInterstial();
+    static void showInterstial();  // at most one per 10 s (the button layer's throttle)
+    static void showRewardVideo();  // mutes the music and clears the video-ready flag first
+    static bool isRewardVideoLoader();
     static void showSplash();
     static void onAllInit();  // the host's deferred initialisation, once per process
 
+    // --- Pages and services of the host -----------------------------------------
+    static void onExit();                // leave the game (exit dialog, declined consent)
+    static void onApp(std::string id);   // the player tapped a promoted app
+    static void showCommon();            // the button layer's common button
+    static void onCommon();              // from the home page and the rating dialogs
+    static void onYinSiZhengCe();        // the privacy policy
+    static void onYinSiZhengCeErTong();  // the children's privacy policy
+    static void ShowZfcmJiSuan();        // the home page's anti-addiction badge
+
     // --- Device -----------------------------------------------------------------
-    // The host's answer for the device language as text ("2"); "" without a host.
+    // The host's answer for the device language as text ("2"); "" without an answer.
     // It only answers: the caller hands the number to the language manager.
     static std::string getLanguage();
-    static void showCommon();
 
 #ifdef SALON_TESTING
-    // Every call above in order, by name.
+    // Every operation above in order, by name, whether or not a host answered.
     static std::vector<std::string>& testCalls();
     static void resetForTests() { testCalls().clear(); }
 #endif
+
+private:
+    static void changeBanner();        // shows the strip and lifts the page above it
+    static void setBannerShown(bool shown);
 };

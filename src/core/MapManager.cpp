@@ -29,3 +29,8 @@ MAP_TYPE MapManager::getMap(int id) const {
 void MapManager::setAllOpen() {
     for (MAP_TYPE& map : maps_) map.open = true;
 }
+
+void MapManager::setMapOpen(int id, bool open) {
+    for (MAP_TYPE& map : maps_)
+        if (map.id == id) map.open = open;
+}

@@ -20,6 +20,8 @@ public:
     // A copy of the entry with that id; an entry with that id, closed, when there is none.
     MAP_TYPE getMap(int id) const;
     void setAllOpen();  // at load: every entry open, whatever the store holds
+    // Opens or closes one entry; an id that is not on the map is ignored.
+    void setMapOpen(int id, bool open);
 
 private:
     MapManager() { onInitMap(); }

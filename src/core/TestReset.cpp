@@ -3,6 +3,7 @@
 
 #ifdef SALON_TESTING
 
+#include "bridge/HostBridge.h"
 #include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
@@ -18,6 +19,7 @@
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "locks/TikoLockManager.h"
+#include "promo/AppManager.h"
 #include "stages/salon/MakeHairManager.h"
 #include "state/TikoData.h"
 #include "state/TikoLocalManager.h"
@@ -44,6 +46,8 @@ void resetAllForTests() {
     TikoLockManager::resetInstance();
     TikoPageFactory::resetForTests();
     TikoSDKManager::resetForTests();
+    HostBridge::getInstance()->reset();
+    AppManager::resetInstance();
 
     engine::AutoreleasePool::getInstance().drain();
 }

@@ -39,41 +39,46 @@ FiniteTimeAction* after(float delay, FiniteTimeAction* action) {
 
 TikoBaseView* TikoBaseView::create() { return finishCreate(new (std::nothrow) TikoBaseView()); }
 
-TikoBaseView::~TikoBaseView() {
-    if (EventListenerTouchOneByOne* listener = touchListener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-}
+TikoBaseView::~TikoBaseView() { unregisterTouchListener(); }
 
 bool TikoBaseView::init() {
     onRun();
     return true;
 }
 
-EventListenerTouchOneByOne* TikoBaseView::makeTouchListener() {
+void TikoBaseView::registerTouchListener(int fixedPriority) {
+    unregisterTouchListener();
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    return listener;
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    if (fixedPriority == 0) events.addEventListenerWithSceneGraphPriority(listener, this);
+    else events.addEventListenerWithFixedPriority(listener, fixedPriority);
+    touchListener_ = listener;
+}
+
+void TikoBaseView::unregisterTouchListener() {
+    if (EventListenerTouchOneByOne* listener = touchListener_.get())
+        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
+    touchListener_.reset();
+}
+
+void TikoBaseView::setTouchListenerEnabled(bool enabled) {
+    if (EventListenerTouchOneByOne* listener = touchListener_.get()) listener->setEnabled(enabled);
 }
 
 void TikoBaseView::onEnter() {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    if (EventListenerTouchOneByOne* old = touchListener_.get()) events.removeEventListener(old);
-    EventListenerTouchOneByOne* listener = makeTouchListener();
-    events.addEventListenerWithSceneGraphPriority(listener, this);
-    touchListener_ = listener;
+    registerTouchListener(0);
     schedule([this](float dt) { updateEffect(dt); }, kEffectTick, kEffectTickKey);
     Node::onEnter();
 }
 
 void TikoBaseView::onExit() {
     unschedule(kEffectTickKey);
-    if (EventListenerTouchOneByOne* listener = touchListener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-    touchListener_.reset();
+    unregisterTouchListener();
     Node::onExit();
 }
 

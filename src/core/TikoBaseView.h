@@ -81,8 +81,13 @@ protected:
     void onEnter() override;
     void onExit() override;
 
-    // A swallowing one-finger listener bound to the four handlers; autoreleased.
-    engine::EventListenerTouchOneByOne* makeTouchListener();
+    // The view's own swallowing listener, bound to the four handlers. With
+    // fixedPriority 0 it is served in drawing order (topmost first), otherwise
+    // at that fixed priority. Registering again replaces the earlier one, so a
+    // view that leaves and re-enters the stage holds exactly one.
+    void registerTouchListener(int fixedPriority);
+    void unregisterTouchListener();
+    void setTouchListenerEnabled(bool enabled);
 
 private:
     int effectTicks_ = 0;

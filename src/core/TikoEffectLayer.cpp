@@ -10,6 +10,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventListener.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -58,9 +59,9 @@ void TikoEffectLayer::onExit() {
 
 void TikoEffectLayer::addParticle(const char* file, const Vec2& position) {
     if (!file) return;
-    // Stand-in until the engine reads particle files: an empty node named
-    // after the file, placed and scaled as the system will be.
-    Node* particle = Node::create();
+    // Named after its file, so a page or test can find it.
+    ParticleSystem* particle = ParticleSystem::create(file);
+    if (!particle) return;
     particle->setName(file);
     particle->setPosition(position);
     particle->setScale(TikoScreenManager::getInstance()->getScreenSmallScale(768.f, 1024.f));

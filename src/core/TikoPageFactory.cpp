@@ -1,6 +1,10 @@
 // Pages by scene; see TikoPageFactory.h.
 #include "core/TikoPageFactory.h"
 
+#include "core/HomeView.h"
+#include "core/LogoView.h"
+#include "core/MapView.h"
+#include "core/SelectRoleView.h"
 #include "engine/scene/Node.h"
 
 #ifdef SALON_TESTING
@@ -21,10 +25,14 @@ engine::Node* TikoPageFactory::createPage(CURRENTSCENE scene) {
     if (testBuilder()) return testBuilder()(scene);
 #endif
     switch (scene) {
-        case SCENE_LOGO:        // LogoView::create()
-        case SCENE_HOME:        // HomeView::create()
-        case SCENE_SELECTROLE:  // SelectRoleView::create()
-        case SCENE_MAP:         // MapView::create()
+        case SCENE_LOGO:
+            return LogoView::create();
+        case SCENE_HOME:
+            return HomeView::create();
+        case SCENE_SELECTROLE:
+            return SelectRoleView::create();
+        case SCENE_MAP:
+            return MapView::create();
         case SCENE_MASK:        // MaskView::create()
         case SCENE_MAKEHAIR:    // MakeHairView::create()
         case SCENE_SHOW:        // ShowView::create()

@@ -19,9 +19,6 @@ public:
 
 protected:
     TikoUIView() = default;
-    ~TikoUIView() override;
     void onEnter() override;
     void onExit() override;
-
-    engine::WeakPtr<engine::EventListenerTouchOneByOne> listener_;  // the dispatcher owns it
 };

@@ -19,11 +19,20 @@ public:
     virtual engine::Node* getOpenLock() const { return openLock_.get(); }  // not owned; null when none
     virtual void setOpenLock(engine::Node* node) { openLock_ = node; }
 
+    // Whether the host has a rewarded video ready; every request clears it.
+    virtual bool getRewardVideoSuccess() const { return rewardVideoSuccess_; }
+    virtual void setRewardVideoSuccess(bool ready) { rewardVideoSuccess_ = ready; }
+    // The video (or an interstitial) closed; complete: watched to the end.
+    // Opening the pending lock comes with the lock table; until then the
+    // pending lock is simply forgotten.
+    virtual void onRewardVideoClose(bool complete) { setOpenLock(nullptr); }
+
 protected:
     TikoLockManager() = default;
     virtual ~TikoLockManager() = default;
 
 private:
     engine::WeakPtr<engine::Node> openLock_;
+    bool rewardVideoSuccess_ = false;
     static TikoLockManager* instance_;
 };

@@ -127,7 +127,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 // Every manifest name is found the way the game finds files and is a valid
 // file of its kind: pictures are RGBA PNGs of a sensible size ("hei.png" is
 // the one deliberately tiny picture, 10 x 10), particle files are XML
-// property lists and skeleton files are JSON.
+// property lists, skeleton files are JSON and layouts JSON documents of version 1.
 TEST_F(AssetTree, EveryManifestNameIsAValidFileOfItsKind) {
     const auto names = manifestNames();
     ASSERT_GE(names.size(), 469u);
@@ -139,6 +139,12 @@ TEST_F(AssetTree, EveryManifestNameIsAValidFileOfItsKind) {
         if (endsWith(name, ".plist")) {
             EXPECT_NE(bytes.find("<plist"), std::string::npos);
             EXPECT_NE(bytes.find("<key>textureFileName</key>"), std::string::npos);
+        } else if (endsWith(name, ".csb")) {  // layouts are JSON documents of version 1
+            rapidjson::Document doc;
+            doc.Parse(bytes.c_str(), bytes.size());
+            ASSERT_FALSE(doc.HasParseError());
+            ASSERT_TRUE(doc.IsObject());
+            EXPECT_TRUE(doc.HasMember("version") && doc["version"].IsInt() && doc["version"].GetInt() == 1);
         } else if (endsWith(name, ".json")) {
             rapidjson::Document doc;
             doc.Parse(bytes.c_str(), bytes.size());

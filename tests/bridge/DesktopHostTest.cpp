@@ -127,6 +127,7 @@ TEST_F(DesktopHostTest, FullScreenAdsReportCompleteOrClosedEarlyAndLoadAgain) {
 
 TEST_F(DesktopHostTest, CountdownShowsTheSecondsLeft) {
     bridge()->call(hm::kShowRewardVideo);
+    bridge()->call(hm::kShowBanner);  // the banner loading meanwhile must not stop the countdown
     std::string shown;
     collectText(host->getOverlayRoot(), shown);
     EXPECT_NE(shown.find("3\n"), std::string::npos) << shown;

@@ -243,6 +243,18 @@ TEST_F(LayoutReaderTest, DeepChainsOfNestedFilesStop) {
     EXPECT_TRUE(logged("nested more than")) << allLogs();
 }
 
+TEST_F(LayoutReaderTest, IncludesThatMultiplyAreCutOff) {
+    // 150 copies of a 150-node part: more nodes than one load may make.
+    std::string part, page;
+    for (int i = 0; i < 150; ++i) part += std::string(i ? "," : "") + "{}";
+    for (int i = 0; i < 150; ++i) page += std::string(i ? "," : "") + R"({"type": "layout", "file": "part.csb"})";
+    write("part.csb", withChild(part));
+    write("page.csb", withChild(page));
+    Node* root = LayoutReader::createNode("page.csb");
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    EXPECT_TRUE(logged("page.csb: more than 20000 nodes")) << logs.size();
+}
+
 TEST_F(LayoutReaderTest, BadFilesGiveAnEmptyNodeAndOneLogLine) {
     std::string deep = "{}";
     for (int i = 0; i < LayoutReader::kMaxTreeDepth + 1; ++i) deep = R"({"children": [)" + deep + "]}";

@@ -1,6 +1,8 @@
 // Particle files and what a system does with them: values read (with the
 // documented defaults), emission over the duration, the end of drawing,
 // free movement, angles and the life-long change of size and colour.
+#include <dirent.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -266,6 +268,35 @@ TEST_F(ParticleTest, SetTextureReplacesWhatIsDrawn) {
     auto calls = q.triangles();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]->texture, hair);
+}
+
+TEST_F(ParticleTest, EveryParticleFileOfTheGameReadsCleanlyAndItsBurstsEnd) {
+    const std::string root = std::string(SALON_SOURCE_DIR) + "/assets/particles";
+    std::vector<std::string> files;
+    for (const std::string sub : {"", "/moregames"}) {
+        if (DIR* d = opendir((root + sub).c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() > 6 && name.compare(name.size() - 6, 6, ".plist") == 0)
+                    files.push_back(root + sub + "/" + name);
+            }
+            closedir(d);
+        }
+    }
+    if (files.empty()) GTEST_SKIP() << "no particle files under " << root;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        logs.clear();
+        ParticleSystem* s = ParticleSystem::create(file);
+        ASSERT_TRUE(s->isLoaded());
+        EXPECT_FALSE(logged("malformed")) << (logs.empty() ? "" : logs[0]);
+        EXPECT_FALSE(s->getConfig().textureFileName.empty());
+        scene->addChild(s);
+        director()->advance(3.f);
+        if (s->getConfig().duration >= 0.f) EXPECT_TRUE(s->isFinished());
+        else EXPECT_GT(s->getParticleCount(), 0);
+        s->removeFromParent();
+    }
 }
 
 // --- Emission and life ------------------------------------------------------------

@@ -1,0 +1,52 @@
+// Page building times: SelectRoleView and MapView made (onRun: layouts,
+// pictures, timelines) and thrown away, on the 768 x 1024 window.
+#include <benchmark/benchmark.h>
+
+#include "core/MapView.h"
+#include "core/SelectRoleView.h"
+#include "engine/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+void setUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(SALON_ASSET_TREE);
+    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+    engine::Director::getInstance()->setWinSize(engine::Size(768, 1024));
+}
+
+template <class View>
+void build(benchmark::State& state, bool cold) {
+    setUp();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            engine::TextureCache::getInstance().removeAllTextures();
+            state.ResumeTiming();
+        }
+        View* view = View::create();
+        benchmark::DoNotOptimize(view);
+        engine::AutoreleasePool::getInstance().drain();
+    }
+}
+
+void BM_SelectRoleView_Warm(benchmark::State& s) { build<SelectRoleView>(s, false); }
+void BM_SelectRoleView_Cold(benchmark::State& s) { build<SelectRoleView>(s, true); }
+void BM_MapView_Warm(benchmark::State& s) { build<MapView>(s, false); }
+void BM_MapView_Cold(benchmark::State& s) { build<MapView>(s, true); }
+
+BENCHMARK(BM_SelectRoleView_Warm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRoleView_Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapView_Warm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapView_Cold)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,157 @@
+// Shared set-up of the promotion tests: a fresh director with a running
+// scene, fresh game state and feed, a log capture, a scratch folder, icons
+// written as small PNGs, and a frame pump that waits for the network.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PromoCatalogue.h"
+#include "engine/Director.h"
+#include "engine/base/Log.h"
+#include "engine/network/HttpClient.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Layer.h"
+#include "promo/AppManager.h"
+#include "state/TikoData.h"
+
+namespace promotest {
+
+// A fresh folder under the system temp dir, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "salon-promo-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Writes NAME.png (size x size, one colour per name) for every icon of the catalogue.
+inline bool writeIcons(const PromoCatalogue& catalogue, const std::string& dir, int size = 48) {
+    unsigned hue = 0;
+    for (const std::string& name : catalogue.iconNames()) {
+        hue += 37;
+        engine::Image image(size, size, engine::Color4B(hue % 256, (hue * 3) % 256, 200, 255));
+        if (!image.saveToPNG(dir + "/" + name + ".png")) return false;
+    }
+    return true;
+}
+
+inline PromoCatalogue sampleCatalogue() {
+    PromoCatalogue catalogue;
+    std::string error;
+    if (!catalogue.loadFile(PROMO_SAMPLE_CATALOGUE, error)) ADD_FAILURE() << error;
+    return catalogue;
+}
+
+// Every package of a catalogue's list, as the host would report them installed.
+inline std::vector<std::string> packagesOf(const PromoCatalogue& catalogue, int type) {
+    std::vector<std::string> out;
+    for (const CatalogueApp& app : catalogue.list(type)) out.push_back(app.link.substr(app.link.find('=') + 1));
+    return out;
+}
+
+class PromoFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        engine::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            logs_.push_back(line);
+        });
+        scene = engine::Scene::create();
+        director()->runWithScene(scene);
+        // Short waits and a fixed seed: the same retries every run, in seconds of game time.
+        feed()->setRetrySettings({0.1, 60.0, 20261223});
+    }
+    void TearDown() override {
+        resetAll();
+        engine::setLogSink({});
+    }
+    static void resetAll() {
+        engine::HttpClient::getInstance()->shutdown();  // nothing in flight calls back into the next test
+        engine::Director::getInstance()->reset();
+        AppManager::resetInstance();
+        TikoData::resetInstance();
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static AppManager* feed() { return AppManager::getInstance(); }
+
+    // Steps 1/60 s frames until done() or the real-time limit. Time runs as
+    // fast as the machine allows, except while a request is in flight: then
+    // frames are paced to real time, so the network is as slow as a player
+    // would see it, however loaded the machine is.
+    bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
+        using Clock = std::chrono::steady_clock;
+        const auto frame = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(engine::Director::kFrameTime));
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(realSeconds));
+        auto last = Clock::now();
+        while (Clock::now() < end) {
+            if (done()) return true;
+            if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
+            last = Clock::now();
+            director()->stepFrame();
+        }
+        return done();
+    }
+    // Runs the given game time (and waits for answers on the way).
+    void pumpGameSeconds(double seconds, double realSeconds = 20.0) {
+        const double until = director()->getTotalTime() + seconds;
+        pumpUntil([&] { return director()->getTotalTime() >= until; }, realSeconds);
+    }
+
+    void requestAllLists() {
+        feed()->addXinAppHttp();
+        feed()->addHuoBaoAppHttp();
+        feed()->addTuiChuAppHttp();
+    }
+    bool allLoaded() const {
+        return feed()->isXinLoaded && feed()->isHuoBaoLoaded && feed()->isTuiChuLoaded;
+    }
+    static bool allPictures() {
+        for (const auto* list : {&feed()->tuiChuApps, &feed()->xinApps, &feed()->huoBaoApps})
+            for (const APP_TYPE& app : *list)
+                if (!app.picture) return false;
+        return true;
+    }
+
+    std::vector<std::string> logs() const {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        return logs_;
+    }
+    size_t countLogs(const std::string& fragment) const {
+        size_t n = 0;
+        for (const auto& l : logs())
+            if (l.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+    bool logged(const std::string& fragment) const { return countLogs(fragment) > 0; }
+
+    engine::Scene* scene = nullptr;
+
+private:
+    mutable std::mutex logMutex_;
+    std::vector<std::string> logs_;
+};
+
+}  // namespace promotest
