@@ -30,10 +30,6 @@ protected:
         engine::Node* page = TikoMainLayer::getInstance()->getUINode();
         return page ? SceneDump::className(page) : std::string();
     }
-    // The plays need the host's callbacks to reach the game (the splash closing).
-    static bool callbacksArrive() { return HostBridge::getInstance()->getSink() != nullptr; }
-    // Start-up always asks the host for the banner height; a test host that saw nothing is not wired yet.
-    bool hostWired() const { return !driver.hostCalls().empty(); }
     void play(const char* script) {
         std::string error;
         ASSERT_TRUE(driver.run(script, &error)) << error << "\n" << driver.dump();
@@ -44,7 +40,6 @@ protected:
 
 TEST_F(PlayTest, AFreshStorePlaysFromConsentToTheMap) {
     ASSERT_TRUE(driver.start(options(false)));
-    if (!callbacksArrive()) GTEST_SKIP() << "the SDK manager does not hear the host's callbacks yet";
     EXPECT_EQ(pageClass(), "YinSiView");
     play("wait 0.5\ntap @di/agree\nwait 0.2");
     EXPECT_EQ(driver.scene(), 1);
@@ -52,12 +47,12 @@ TEST_F(PlayTest, AFreshStorePlaysFromConsentToTheMap) {
     EXPECT_TRUE(engine::KeyValueStore::getInstance().getBool("yinsi_agree", false));
     EXPECT_TRUE(engine::KeyValueStore::getInstance().getBool("isAuthority", false));
     play("wait 0.5");
-    if (hostWired()) EXPECT_EQ(driver.host().countCalls("showSplash"), 1u);
+    EXPECT_EQ(driver.host().countCalls("showSplash"), 1u);
 
     play("host splash-close\nwait 3.2");
     EXPECT_EQ(driver.scene(), 2);
     EXPECT_EQ(pageClass(), "HomeView");
-    if (hostWired()) EXPECT_EQ(driver.host().countCalls("onAllInit"), 1u);
+    EXPECT_EQ(driver.host().countCalls("onAllInit"), 1u);
 
     play("tap @start\nwait 4");
     EXPECT_EQ(driver.scene(), 3);
@@ -81,7 +76,6 @@ TEST_F(PlayTest, ARestartOnTheSameStoreGoesStraightToTheLogo) {
 
 TEST_F(PlayTest, MusicOffSurvivesARestart) {
     ASSERT_TRUE(driver.start(options(true)));
-    if (!callbacksArrive()) GTEST_SKIP() << "the SDK manager does not hear the host's callbacks yet";
     play("host splash-close\nwait 3.2\ntap @start\nwait 4\ntap @ren#1/shenti\nwait 1\ntap @sure\nwait 3");
     ASSERT_EQ(driver.scene(), 4);
     play("tap @=mainbtn_set_on.png\nwait 0.5\ntap @=mainbtn_music_on.png\nwait 0.5");
@@ -97,9 +91,6 @@ TEST_F(PlayTest, MusicOffSurvivesARestart) {
 }
 
 TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
-    ASSERT_TRUE(driver.start(options(false)));
-    if (!callbacksArrive()) GTEST_SKIP() << "the SDK manager does not hear the host's callbacks yet";
-    driver.stop();
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "salon-demo-test";
     std::error_code ignored;
     std::filesystem::remove_all(out, ignored);

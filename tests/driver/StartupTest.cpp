@@ -110,6 +110,16 @@ TEST_F(StartupTest, TheStoredProgressIsReadBeforeTheFirstPage) {
     EXPECT_EQ(driver.scene(), 1);  // consent is remembered across the restart
 }
 
+TEST_F(StartupTest, TheHostIsAskedForTheLanguageBeforeTheBannerHeight) {
+    ASSERT_TRUE(driver.start(options(false)));
+    const std::vector<std::string> firstLaunch = {"getLanguage", "getBannerHeight", "getBannerHeight"};
+    EXPECT_EQ(driver.hostCalls(), firstLaunch);
+    EXPECT_EQ(KeyValueStore::getInstance().getInt("language", 0), 2);  // the scripted host's answer
+    ASSERT_TRUE(driver.restart());
+    const std::vector<std::string> secondLaunch = {"getBannerHeight", "getBannerHeight"};
+    EXPECT_EQ(driver.hostCalls(), secondLaunch) << "a stored language is not asked for again";
+}
+
 TEST_F(StartupTest, TheBackgroundStopsFramesAndTheForegroundResumes) {
     ASSERT_TRUE(driver.start(options(true)));
     const double before = Director::getInstance()->getTotalTime();
@@ -147,7 +157,6 @@ TEST_F(StartupTest, WithoutConsentTheForegroundBringsAFreshConsentPage) {
 
 TEST_F(StartupTest, SplashCloseEntersHomeHalfASecondLaterBehindTheCover) {
     ASSERT_TRUE(driver.start(options(true)));
-    if (!HostBridge::getInstance()->getSink()) GTEST_SKIP() << "the SDK manager does not hear the host's callbacks yet";
     driver.hostEvent(HostCallback::SplashClose);
     driver.advance(0.4f);  // delivered at the start of the first of these frames
     EXPECT_EQ(driver.scene(), 1);
@@ -168,7 +177,6 @@ TEST_F(StartupTest, SplashCloseEntersHomeHalfASecondLaterBehindTheCover) {
 
 TEST_F(StartupTest, SplashCloseOutsideTheLogoDoesNothing) {
     ASSERT_TRUE(driver.start(options(true)));
-    if (!HostBridge::getInstance()->getSink()) GTEST_SKIP() << "the SDK manager does not hear the host's callbacks yet";
     TikoScreenManager::getInstance()->changeScene(SCENE_HOME, false);
     driver.hostEvent(HostCallback::SplashClose);
     driver.advance(3.f);
