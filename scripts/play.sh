@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a release build and plays the game.
-# Without a display it plays a headless demo and says where its frames went.
+# Without a display it plays the built-in demo script headless, from a fresh
+# store (consent page first) to the map, and says where its frames went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -11,5 +12,9 @@ cmake --build build -j "$(nproc)"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/salon "$@"
 else
-  exec ./build/salon --headless --demo --shots build/demo-frames "$@"
+  store="$(mktemp -d)"
+  trap 'rm -rf "$store"' EXIT
+  rm -rf build/demo-frames
+  ./build/salon --headless --data "$store" --shots build/demo-frames --script build/scripts/demo.txt "$@"
+  echo "The demo's frames are in $(pwd)/build/demo-frames/"
 fi

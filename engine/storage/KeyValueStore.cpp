@@ -280,4 +280,24 @@ bool KeyValueStore::contains(const std::string& key) const {
     return read(key, Kind::Bool, v) || read(key, Kind::Int, v);
 }
 
+std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
+    std::vector<Entry> out;
+    if (!db_) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+        log("store: cannot list the keys (%s)", sqlite3_errmsg(db_));
+        return out;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* key = sqlite3_column_text(stmt, 0);
+        const int kind = sqlite3_column_int(stmt, 1);
+        if (!key || (kind != static_cast<int>(Kind::Bool) && kind != static_cast<int>(Kind::Int))) continue;
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        if (v < INT_MIN || v > INT_MAX) continue;
+        out.push_back(Entry{reinterpret_cast<const char*>(key), kind == static_cast<int>(Kind::Bool), static_cast<int>(v)});
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,6 +56,14 @@ public:
     void setInt(const std::string& key, int value);
     void remove(const std::string& key);
     bool contains(const std::string& key) const;
+
+    // Every stored value in key order, for dumps and diagnostics; empty when closed.
+    struct Entry {
+        std::string key;
+        bool isBool = false;
+        int value = 0;
+    };
+    std::vector<Entry> entries() const;
 
 private:
     enum class Kind : int { Bool = 1, Int = 2 };

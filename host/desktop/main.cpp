@@ -1,26 +1,40 @@
-// Desktop launcher: opens the window (or the offscreen surface with
-// --headless), runs the frame loop on the real clock and feeds mouse and keys
-// to the director as one touch and the back key. Until the game arrives it
-// plays a small demo scene.
+// Desktop launcher: the game in a window (or headless with --headless), fed
+// by the mouse as one finger and Escape as the back key, with the desktop
+// host simulating the host's services on top. With --script it plays a
+// script in fixed 1/60 s frames against the scripted host and exits: 0 when
+// the script ran to its end, 2 naming the line that could not be read or
+// that named a node that is not shown. --demo plays the engine demo scene.
 #include <SDL2/SDL.h>
 
+#include <time.h>  // clock_gettime for --timings
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>  // mkdir for --shots
 #include <vector>
 
+#include "DesktopHost.h"
+#include "bridge/HostBridge.h"
+#include "bridge/TestHost.h"
+#include "core/TikoApp.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/network/HttpClient.h"
-#include "engine/storage/KeyValueStore.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/GridNode.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
@@ -29,51 +43,137 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/storage/KeyValueStore.h"
+#include "play/ScriptRunner.h"
 
 using namespace engine;
 
 namespace {
 
+double nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
+}
+
+const double kProcessStartMs = nowMs();
+
+enum class HostKind { Default, Desktop, Scripted };
+
 struct Options {
-    int width = 768;
-    int height = 1024;
+    int width = 0;   // 0: fits the screen
+    int height = 0;
+    int safeTop = 0;
+    std::string data;  // the store's folder; empty: the user's data folder
+    bool seeded = false;
+    unsigned seed = 1;
+    bool hasLanguage = false;
+    int language = 2;  // with hasLanguage: the host's answer (the scripted host's default is 2)
+    std::string pictures;
+    std::string installed;
+    std::string promoUrl;
     bool headless = false;
+    std::string script;
+    HostKind host = HostKind::Default;
     bool demo = false;
     int frames = -1;  // -1: until closed (180 headless)
-    int inset = 0;
-    std::string shots;
-    std::string data;  // the store's folder; empty: the user's data folder
+    std::string shots;  // --demo: frames saved here; --script: relative shot and dump files go here
+    bool timings = false;
 };
+
+const char* kUsage =
+    "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
+    "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
+    "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
+    "             [--timings] [--demo]\n";
+
+bool toInt(const char* text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
 
 bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
+        long n = 0;
+        auto bad = [&](const char* what) {
+            std::fprintf(stderr, "salon: %s wants %s\n", a.c_str(), what);
+            return false;
+        };
         if (a == "--size" && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
-                std::fprintf(stderr, "--size wants WxH, e.g. 768x1024\n");
-                return false;
-            }
+            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
+                o.width > 8192 || o.height > 8192)
+                return bad("WxH, e.g. 768x1024");
+        } else if ((a == "--safe-top" || a == "--inset") && hasValue) {
+            if (!toInt(argv[++i], 0, 4096, n)) return bad("a number of points");
+            o.safeTop = int(n);
+        } else if (a == "--data" && hasValue) {
+            o.data = argv[++i];
+        } else if (a == "--seed" && hasValue) {
+            if (!toInt(argv[++i], 0, 0xFFFFFFFFL, n)) return bad("a whole number");
+            o.seeded = true;
+            o.seed = unsigned(n);
+        } else if (a == "--language" && hasValue) {
+            if (!toInt(argv[++i], -1000000, 1000000, n)) return bad("a whole number");
+            o.language = int(n);
+            o.hasLanguage = true;
+        } else if (a == "--pictures" && hasValue) {
+            o.pictures = argv[++i];
+        } else if (a == "--installed" && hasValue) {
+            o.installed = argv[++i];
+        } else if (a == "--promo-url" && hasValue) {
+            o.promoUrl = argv[++i];
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--script" && hasValue) {
+            o.script = argv[++i];
+        } else if (a == "--host" && hasValue) {
+            const std::string h = argv[++i];
+            if (h == "desktop")
+                o.host = HostKind::Desktop;
+            else if (h == "scripted")
+                o.host = HostKind::Scripted;
+            else
+                return bad("desktop or scripted");
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--frames" && hasValue) {
-            o.frames = std::atoi(argv[++i]);
-        } else if (a == "--inset" && hasValue) {
-            o.inset = std::max(0, std::atoi(argv[++i]));
+            if (!toInt(argv[++i], 0, 100000000, n)) return bad("a number of frames");
+            o.frames = int(n);
         } else if (a == "--shots" && hasValue) {
             o.shots = argv[++i];
-        } else if (a == "--data" && hasValue) {
-            o.data = argv[++i];
+        } else if (a == "--timings") {
+            o.timings = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: salon [--size WxH] [--headless] [--demo] [--frames N] [--inset N] [--shots DIR] [--data DIR]\n");
+            std::fputs(kUsage, stderr);
             return false;
         }
     }
+    if (o.host == HostKind::Default) o.host = o.script.empty() ? HostKind::Desktop : HostKind::Scripted;
     return true;
 }
+
+// The desktop host with the language answer of --language in place of the locale's.
+class LanguageOverride : public HostInterface {
+public:
+    LanguageOverride(HostInterface& inner, int language) : inner_(inner), language_(language) {}
+    bool callVoid(const char* name, const char* signature) override { return inner_.callVoid(name, signature); }
+    bool callVoidWithString(const char* name, const char* signature, const std::string& argument) override {
+        return inner_.callVoidWithString(name, signature, argument);
+    }
+    std::optional<std::string> callString(const char* name, const char* signature) override {
+        if (std::strcmp(name, "getLanguage") == 0) return std::to_string(language_);
+        return inner_.callString(name, signature);
+    }
+
+private:
+    HostInterface& inner_;
+    int language_;
+};
 
 // A round, outlined disc drawn in code, so the demo needs no asset files.
 Texture2D* makeBall(Color4B fill) {
@@ -165,6 +265,37 @@ std::string executableDir(const char* argv0) {
     return dir;
 }
 
+// Portrait 3:4 in nine tenths of the usable screen height; 768 x 1024 when there is no screen to ask.
+void fitScreen(Options& o) {
+    if (o.width > 0) return;
+    o.width = 768;
+    o.height = 1024;
+    if (o.headless || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && usable.h * 9 / 10 < 1024) {
+        o.height = usable.h * 9 / 10;
+        o.width = o.height * 3 / 4;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+// SDL_Quit with the offscreen driver drops a 288-byte block of its own that
+// the leak checker then reports; a headless run leaves SDL to the process exit.
+void quitSdl() {
+    if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "offscreen") != 0) SDL_Quit();
+}
+
+// --- The engine demo (--demo) ------------------------------------------------------
+
 void saveShot(Renderer& renderer, const std::string& dir, int frame, std::vector<std::string>& saved) {
     char name[64];
     std::snprintf(name, sizeof name, "/frame_%04d.png", frame);
@@ -172,14 +303,9 @@ void saveShot(Renderer& renderer, const std::string& dir, int frame, std::vector
     if (renderer.saveFrame(path)) saved.push_back(path);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options o;
-    if (!parseArgs(argc, argv, o)) return 2;
+int runDemo(Options& o, const std::string& assets) {
     if (o.frames < 0 && o.headless) o.frames = 180;
-
-    FileUtils::getInstance().addSearchPath(executableDir(argv[0]) + "assets");
+    FileUtils::getInstance().addSearchPath(assets);
     KeyValueStore::getInstance().open(o.data.empty() ? KeyValueStore::defaultDataDirectory() : o.data);
     RendererOptions ro;
     ro.width = o.width;
@@ -193,8 +319,8 @@ int main(int argc, char** argv) {
     }
     Director* director = Director::getInstance();
     director->setWinSize(Size(float(o.width), float(o.height)));
-    if (o.inset > 0)
-        director->setSafeAreaRect(Rect(0, 0, float(o.width), float(std::max(0, o.height - o.inset))));
+    if (o.safeTop > 0)
+        director->setSafeAreaRect(Rect(0, 0, float(o.width), float(std::max(0, o.height - o.safeTop))));
     director->setRenderer(renderer.get());
 
     Scene* scene = Scene::create();
@@ -206,36 +332,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> saved;
 
     bool running = true;
-    bool mouseDown = false;
     Uint64 last = SDL_GetPerformanceCounter();
     for (int frame = 0; running && (o.frames < 0 || frame < o.frames); ++frame) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT: running = false; break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                case SDL_MOUSEMOTION: {
-                    if (e.type == SDL_MOUSEMOTION && !mouseDown) break;
-                    const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-                    const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-                    // SDL's mouse is in window points, y down; ours is y up.
-                    const Vec2 p(float(mx), float(o.height - my));
-                    TouchPhase phase = TouchPhase::Moved;
-                    if (e.type == SDL_MOUSEBUTTONDOWN) phase = TouchPhase::Began, mouseDown = true;
-                    if (e.type == SDL_MOUSEBUTTONUP) phase = TouchPhase::Ended, mouseDown = false;
-                    director->handleTouch(phase, p);
-                    break;
-                }
-                case SDL_KEYDOWN:
-                case SDL_KEYUP:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-                        e.key.keysym.sym == SDLK_BACKSPACE)
-                        director->handleKey(KeyCode::Back, e.type == SDL_KEYDOWN);
-                    break;
-                default: break;
-            }
-        }
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) running = false;
         const Uint64 now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / double(SDL_GetPerformanceFrequency()));
         last = now;
@@ -256,6 +357,213 @@ int main(int argc, char** argv) {
     TextureCache::getInstance().removeAllTextures();
     AutoreleasePool::getInstance().drain();
     renderer.reset();
-    SDL_Quit();
+    quitSdl();
     return 0;
+}
+
+// --- The game ----------------------------------------------------------------------
+
+// True once the logo page is on stage: scene 1 with a page in the main layer.
+bool logoShowing() {
+    return TikoScreenManager::getInstance()->getCurrentScene() == SCENE_LOGO &&
+           TikoMainLayer::getInstance()->getUINode() != nullptr;
+}
+
+struct Timings {
+    bool enabled = false;
+    double firstLogoMs = -1.0;  // from process start to the end of the first frame that showed the logo
+    void frameDone() {
+        if (firstLogoMs < 0.0 && logoShowing()) firstLogoMs = nowMs() - kProcessStartMs;
+    }
+};
+
+void mouseToTouch(const SDL_Event& e, int windowHeight, bool& mouseDown, DesktopHost* host) {
+    if (e.type == SDL_MOUSEMOTION && !mouseDown) return;
+    const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+    const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+    // SDL's mouse is in window points, y down; ours is y up.
+    const Vec2 p(float(mx), float(windowHeight - my));
+    TouchPhase phase = TouchPhase::Moved;
+    if (e.type == SDL_MOUSEBUTTONDOWN) phase = TouchPhase::Began, mouseDown = true;
+    if (e.type == SDL_MOUSEBUTTONUP) phase = TouchPhase::Ended, mouseDown = false;
+    if (host && host->handleTouch(phase, p)) return;
+    Director::getInstance()->handleTouch(phase, p);
+}
+
+// Window events that the frame loop and the script both honour; false once the player quits.
+bool pumpEvents(const Options& o, bool& mouseDown, DesktopHost* host, bool input) {
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+                if (input) mouseToTouch(e, o.height, mouseDown, host);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!input) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
+                    e.key.keysym.sym == SDLK_BACKSPACE) {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    if (!(host && host->handleKey(KeyCode::Back, down)))
+                        Director::getInstance()->handleKey(KeyCode::Back, down);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) TikoApp::enterBackground();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) TikoApp::enterForeground();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: TikoApp::enterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: TikoApp::enterForeground(); break;
+            default: break;
+        }
+    }
+    if (host && host->isQuitRequested()) running = false;
+    return running;
+}
+
+int runGame(Options& o, const std::string& assets) {
+    // Read the script first: a script that cannot be read starts nothing.
+    std::vector<ScriptCommand> commands;
+    if (!o.script.empty()) {
+        std::string text;
+        if (!readFile(o.script, text)) {
+            std::fprintf(stderr, "salon: %s: cannot be read\n", o.script.c_str());
+            return 2;
+        }
+        ScriptParseResult parsed = ScriptParser::parse(text);
+        if (!parsed.ok) {
+            std::fprintf(stderr, "salon: %s: %s\n", o.script.c_str(), parsed.error.c_str());
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+
+    TestHost::Settings scripted;
+    scripted.language = o.language;
+    scripted.picturesDir = o.pictures;
+    std::unique_ptr<TestHost> testHost;
+    if (o.host == HostKind::Scripted) testHost = std::make_unique<TestHost>(scripted);
+
+    TikoApp::Config config;
+    config.width = o.width;
+    config.height = o.height;
+    config.safeTop = o.safeTop;
+    config.assetRoot = assets;
+    config.dataDir = o.data;
+    config.host = testHost.get();
+    config.view = o.headless ? TikoApp::View::Headless : TikoApp::View::Window;
+    // A script plays the same way every time unless --seed says otherwise.
+    config.seeded = o.seeded || !o.script.empty();
+    config.seed = o.seeded ? o.seed : (o.script.empty() ? unsigned(std::time(nullptr)) : 1u);
+    config.promoUrl = o.promoUrl;
+    if (!TikoApp::open(config)) {
+        std::fprintf(stderr, "salon: no renderer could be opened\n");
+        TikoApp::shutdown();
+        return 1;
+    }
+    Renderer* renderer = TikoApp::getRenderer();
+
+    std::unique_ptr<DesktopHost> desktop;
+    std::unique_ptr<LanguageOverride> language;
+    if (o.host == HostKind::Desktop) {
+        DesktopHost::Settings ds;
+        ds.installedApps = o.installed;
+        ds.picturesDir = o.pictures;
+        desktop = std::make_unique<DesktopHost>(renderer, ds);
+        HostInterface* host = desktop.get();
+        if (o.hasLanguage) {
+            language = std::make_unique<LanguageOverride>(*desktop, o.language);
+            host = language.get();
+        }
+        HostBridge::getInstance()->setHost(host);
+        Director::getInstance()->setRenderer(desktop.get());
+    }
+
+    Timings timings;
+    timings.enabled = o.timings;
+    TikoApp::start();
+
+    int status = 0;
+    bool mouseDown = false;
+    if (!commands.empty() || !o.script.empty()) {
+        ScriptRunner::Hooks hooks;
+        hooks.step = [&] {
+            pumpEvents(o, mouseDown, desktop.get(), false);
+            TikoApp::stepFrame(ScriptRunner::kFrame);
+            timings.frameDone();
+        };
+        if (desktop) {
+            DesktopHost* d = desktop.get();
+            hooks.touch = [d](TouchPhase phase, const Vec2& p) {
+                if (!d->handleTouch(phase, p)) Director::getInstance()->handleTouch(phase, p);
+            };
+            hooks.backKey = [d](bool pressed) {
+                if (!d->handleKey(KeyCode::Back, pressed)) Director::getInstance()->handleKey(KeyCode::Back, pressed);
+            };
+            hooks.shot = [d](const std::string& path) { return d->saveFrame(path); };
+        }
+        if (testHost) {
+            TestHost* t = testHost.get();
+            hooks.hostCalls = [t] { return t->getCalls(); };
+        }
+        ScriptRunner runner(hooks);
+        runner.setOutputDir(o.shots);
+        std::string error;
+        if (!runner.run(commands, &error)) {
+            std::fprintf(stderr, "salon: %s: %s\n", o.script.c_str(), error.c_str());
+            status = 2;
+        }
+        for (const std::string& file : runner.getWrittenFiles()) std::printf("saved %s\n", file.c_str());
+        const ScriptRunner::FrameStats& stats = runner.getFrameStats();
+        if (o.timings)
+            std::printf("salon: %ld frames, frame CPU max %.2f ms (line %d), mean %.2f ms\n", stats.frames,
+                        stats.maxCpuMs, stats.maxFrameLine, stats.frames ? stats.totalCpuMs / double(stats.frames) : 0.0);
+        if (o.timings)
+            for (const ScriptRunner::SlowFrame& f : stats.overBudget)
+                std::printf("salon: frame at %.3f s took %.2f ms CPU (line %d)\n", f.time, f.cpuMs, f.line);
+    } else {
+        if (o.frames < 0 && o.headless) o.frames = 180;
+        bool running = true;
+        Uint64 last = SDL_GetPerformanceCounter();
+        for (long frame = 0; running && (o.frames < 0 || frame < o.frames); ++frame) {
+            running = pumpEvents(o, mouseDown, desktop.get(), true);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            float dt = float(double(now - last) / double(SDL_GetPerformanceFrequency()));
+            last = now;
+            if (o.headless || dt <= 0.f || dt > 0.1f) dt = Director::kFrameTime;
+            if (!TikoApp::isAnimating()) SDL_Delay(16);  // in the background: no frames, no busy loop
+            TikoApp::stepFrame(dt);
+            timings.frameDone();
+        }
+    }
+    if (o.timings) {
+        if (timings.firstLogoMs >= 0.0)
+            std::printf("salon: start to first logo frame %.1f ms\n", timings.firstLogoMs);
+        else
+            std::printf("salon: the logo page was not shown\n");
+    }
+    if (renderer) std::printf("salon: %lu frames on %s, %dx%d points\n", Director::getInstance()->getFrameCount(),
+                              renderer->getDescription().c_str(), o.width, o.height);
+
+    Director::getInstance()->setRenderer(nullptr);
+    HostBridge::getInstance()->setHost(nullptr);
+    desktop.reset();
+    TikoApp::shutdown();
+    quitSdl();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseArgs(argc, argv, o)) return 2;
+    fitScreen(o);
+    const std::string assets = executableDir(argv[0]) + "assets";
+    if (o.demo) return runDemo(o, assets);
+    return runGame(o, assets);
 }

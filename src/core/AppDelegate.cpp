@@ -1,0 +1,52 @@
+// Launch, background and foreground; see AppDelegate.h.
+#include "core/AppDelegate.h"
+
+#include "core/TikoApp.h"
+#include "core/TikoMain.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoScreenManager.h"
+#include "engine/Director.h"
+#include "engine/scene/Node.h"
+#include "state/TikoLocalManager.h"
+
+// The consent page plugs in here once it is part of the game.
+#if __has_include("privacy/YinSiView.h")
+#include "privacy/YinSiView.h"
+#define SALON_HAVE_CONSENT_PAGE 1
+#endif
+
+namespace {
+engine::Node* createConsentPage() {
+#ifdef SALON_HAVE_CONSENT_PAGE
+    return YinSiView::create();
+#else
+    return nullptr;  // addUINode ignores it: the scene stays empty until the page exists
+#endif
+}
+}  // namespace
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getRenderer()) TikoApp::createView(kWindowTitle);
+    TikoApp::setDisplayStats(false);
+    TikoApp::setAnimationInterval(engine::Director::kFrameTime);
+
+    static TikoMain* game = new TikoMain();  // one for the process, never released
+    game->onRun();
+
+    if (TikoLocalManager::getInstance()->getYinSiAgree())
+        TikoScreenManager::getInstance()->changeScene(SCENE_LOGO, false);
+    else
+        TikoMainLayer::getInstance()->addUINode(createConsentPage());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { TikoApp::stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() {
+    TikoApp::startAnimation();
+    if (TikoLocalManager::getInstance()->getYinSiAgree()) return;
+    TikoMainLayer* main = TikoMainLayer::getInstance();
+    if (engine::Node* page = main->getUINode()) page->removeFromParent();
+    main->addUINode(createConsentPage());
+}

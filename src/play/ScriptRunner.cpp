@@ -1,0 +1,215 @@
+// The script player; see ScriptRunner.h.
+#include "play/ScriptRunner.h"
+
+#include <sys/stat.h>  // mkdir for the output folder
+#include <time.h>      // clock_gettime: CPU time of a frame
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "bridge/HostBridge.h"
+#include "bridge/TestHost.h"
+#include "core/TikoApp.h"
+#include "core/TikoScreenManager.h"
+#include "engine/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "play/SceneDump.h"
+
+using namespace engine;
+
+namespace {
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
+}
+
+void makeDirectories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    ::mkdir(path.c_str(), 0755);
+}
+
+std::string lineText(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
+
+}  // namespace
+
+struct ScriptRunner::ShotView {
+    std::unique_ptr<Renderer> renderer;
+};
+
+ScriptRunner::ScriptRunner() : ScriptRunner(Hooks()) {}
+
+ScriptRunner::ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {
+    if (!hooks_.step) hooks_.step = [] { TikoApp::stepFrame(kFrame); };
+    if (!hooks_.touch)
+        hooks_.touch = [](TouchPhase phase, const Vec2& p) { Director::getInstance()->handleTouch(phase, p); };
+    if (!hooks_.backKey)
+        hooks_.backKey = [](bool pressed) { Director::getInstance()->handleKey(KeyCode::Back, pressed); };
+    if (!hooks_.deliver) hooks_.deliver = [](HostCallback c, const std::string& arg) { HostBridge::deliver(c, arg); };
+    if (!hooks_.shot) hooks_.shot = [this](const std::string& path) { return defaultShot(path); };
+}
+
+ScriptRunner::~ScriptRunner() { delete shotView_; }
+
+void ScriptRunner::stepFrames(long frames) {
+    for (long i = 0; i < frames; ++i) {
+        const double clock = Director::getInstance()->getTotalTime();
+        const double before = threadCpuMs();
+        hooks_.step();
+        const double ms = threadCpuMs() - before;
+        if (ms > kFrameBudgetMs && stats_.overBudget.size() < 64)
+            stats_.overBudget.push_back({clock, ms, currentLine_});
+        ++stats_.frames;
+        stats_.totalCpuMs += ms;
+        if (ms > stats_.maxCpuMs) {
+            stats_.maxCpuMs = ms;
+            stats_.maxFrameLine = currentLine_;
+        }
+    }
+}
+
+void ScriptRunner::advance(float seconds) { stepFrames(std::lround(double(seconds) * 60.0)); }
+
+void ScriptRunner::touch(TouchPhase phase, const Vec2& point) { hooks_.touch(phase, point); }
+
+void ScriptRunner::back() {
+    hooks_.backKey(true);
+    hooks_.backKey(false);
+}
+
+Node* ScriptRunner::find(const std::string& path) {
+    const std::optional<NodePath> parsed = NodePath::parse(!path.empty() && path[0] == '@' ? path.substr(1) : path);
+    if (!parsed) return nullptr;
+    return parsed->find(Director::getInstance()->getRunningScene());
+}
+
+bool ScriptRunner::resolve(const ScriptPoint& point, Vec2& out, std::string* error) const {
+    if (!point.path) {
+        out = point.point;
+        return true;
+    }
+    Node* node = point.path->find(Director::getInstance()->getRunningScene());
+    if (!node) {
+        if (error) *error = "no shown node matches " + point.text;
+        return false;
+    }
+    out = NodePath::touchPoint(node);
+    return true;
+}
+
+std::string ScriptRunner::outputPath(const std::string& file) const {
+    if (file.empty() || file[0] == '/' || outputDir_.empty()) return file;
+    return outputDir_.back() == '/' ? outputDir_ + file : outputDir_ + "/" + file;
+}
+
+bool ScriptRunner::defaultShot(const std::string& path) {
+    if (Renderer* view = TikoApp::getRenderer()) return view->saveFrame(path);
+    // No view (a test without one): draw this frame on an offscreen surface of the window's size.
+    if (!shotView_) {
+        const Size win = Director::getInstance()->getWinSize();
+        shotView_ = new ShotView();
+        shotView_->renderer = Renderer::createHeadless(int(win.width), int(win.height));
+    }
+    return shotView_->renderer && shotView_->renderer->saveFrame(path);
+}
+
+bool ScriptRunner::shot(const std::string& file) {
+    const std::string path = outputPath(file);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) makeDirectories(path.substr(0, slash));
+    if (!hooks_.shot(path)) return false;
+    written_.push_back(path);
+    return true;
+}
+
+std::string ScriptRunner::dumpJson() const {
+    const Director* director = Director::getInstance();
+    return SceneDump::toJson(director->getTotalTime(), int(TikoScreenManager::getInstance()->getCurrentScene()),
+                             hostCalls(), director->getRunningScene());
+}
+
+bool ScriptRunner::dump(const std::string& file) {
+    const std::string path = outputPath(file);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) makeDirectories(path.substr(0, slash));
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    out << dumpJson();
+    if (!out.good()) return false;
+    written_.push_back(path);
+    return true;
+}
+
+bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
+    currentLine_ = c.line;
+    std::string why;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = lineText(c.line) + message;
+        return false;
+    };
+    Vec2 p;
+    switch (c.op) {
+        case ScriptOp::Wait:
+            advance(c.seconds);
+            return true;
+        case ScriptOp::Tap:
+        case ScriptOp::Down:
+        case ScriptOp::Move:
+        case ScriptOp::Up:
+            if (!resolve(c.from, p, &why)) return fail(why);
+            if (c.op == ScriptOp::Tap || c.op == ScriptOp::Down) touch(TouchPhase::Began, p);
+            if (c.op == ScriptOp::Move) touch(TouchPhase::Moved, p);
+            if (c.op == ScriptOp::Tap || c.op == ScriptOp::Up) touch(TouchPhase::Ended, p);
+            return true;
+        case ScriptOp::Drag: {
+            Vec2 to;
+            if (!resolve(c.from, p, &why) || !resolve(c.to, to, &why)) return fail(why);
+            touch(TouchPhase::Began, p);
+            const long frames = std::lround(double(c.seconds) * 60.0);
+            for (long i = 1; i <= frames; ++i) {
+                stepFrames(1);
+                const float t = float(i) / float(frames);
+                touch(TouchPhase::Moved, Vec2(p.x + (to.x - p.x) * t, p.y + (to.y - p.y) * t));
+            }
+            touch(TouchPhase::Ended, to);
+            return true;
+        }
+        case ScriptOp::Back:
+            back();
+            return true;
+        case ScriptOp::Host: {
+            const std::optional<HostCallback> callback = TestHost::scriptEvent(c.event);
+            if (!callback) return fail("unknown host event '" + c.event + "'");
+            hooks_.deliver(*callback, c.argument);
+            return true;
+        }
+        case ScriptOp::Shot:
+            if (!shot(c.file)) return fail("cannot save the frame to " + outputPath(c.file));
+            return true;
+        case ScriptOp::Dump:
+            if (!dump(c.file)) return fail("cannot write " + outputPath(c.file));
+            return true;
+    }
+    return fail("unknown command");
+}
+
+bool ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::string* error) {
+    for (const ScriptCommand& c : commands)
+        if (!execute(c, error)) return false;
+    return true;
+}
+
+bool ScriptRunner::runText(const std::string& text, std::string* error) {
+    const ScriptParseResult parsed = ScriptParser::parse(text);
+    if (!parsed.ok) {
+        if (error) *error = parsed.error;
+        return false;
+    }
+    return run(parsed.commands, error);
+}

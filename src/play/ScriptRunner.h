@@ -1,0 +1,103 @@
+// Plays script commands against the running game: time in fixed 1/60 s
+// frames, touches at points or on named nodes, the back key, host
+// callbacks, frame shots and dumps. The launcher's --script and the tests'
+// headless driver both run through here, so a line means the same in both.
+//
+// Design note: everything that differs between a window and a test (how a
+// frame is stepped, where touches go first, how a frame is saved, where the
+// host's calls are recorded) is a hook with a plain default, so the runner
+// itself never knows which host is on the other side.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bridge/HostInterface.h"
+#include "engine/base/Types.h"
+#include "engine/events/Event.h"
+#include "play/ScriptCommand.h"
+
+namespace engine {
+class Node;
+}
+
+class ScriptRunner {
+public:
+    static constexpr float kFrame = 1.f / 60.f;
+
+    // Each empty hook takes its default.
+    struct Hooks {
+        std::function<void()> step;  // one frame; default TikoApp::stepFrame
+        std::function<void(engine::TouchPhase, const engine::Vec2&)> touch;  // default: the director
+        std::function<void(bool pressed)> backKey;                           // default: the director
+        std::function<void(HostCallback, const std::string&)> deliver;       // default: HostBridge::deliver
+        std::function<bool(const std::string& path)> shot;    // default: TikoApp's view, else a headless one
+        std::function<std::vector<std::string>()> hostCalls;  // default: none
+    };
+
+    static constexpr double kFrameBudgetMs = 16.0;
+
+    // Frame CPU time seen while playing.
+    struct SlowFrame {
+        double time = 0.0;  // the game clock when the frame began
+        double cpuMs = 0.0;
+        int line = 0;  // the script line it ran under
+    };
+    struct FrameStats {
+        long frames = 0;
+        double maxCpuMs = 0.0;
+        double totalCpuMs = 0.0;
+        int maxFrameLine = 0;               // the script line during which the slowest frame ran
+        std::vector<SlowFrame> overBudget;  // frames over kFrameBudgetMs, the first 64
+    };
+
+    ScriptRunner();
+    explicit ScriptRunner(Hooks hooks);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Relative shot and dump files go here ("" = the working folder); created when missing.
+    void setOutputDir(const std::string& dir) { outputDir_ = dir; }
+
+    // --- Playing ------------------------------------------------------------------------
+    // Runs commands in order; stops at the first that fails, error naming its line.
+    bool run(const std::vector<ScriptCommand>& commands, std::string* error = nullptr);
+    bool execute(const ScriptCommand& command, std::string* error = nullptr);
+    // Parses and runs script text (a file's contents, or one line).
+    bool runText(const std::string& text, std::string* error = nullptr);
+
+    // --- Pieces the commands are made of (the headless driver's API) ------------------------
+    void stepFrames(long frames);
+    void advance(float seconds);  // seconds * 60 frames, rounded
+    void touch(engine::TouchPhase phase, const engine::Vec2& point);
+    void back();
+    // The window point of a script point; false (error set) for a path naming no shown node.
+    bool resolve(const ScriptPoint& point, engine::Vec2& out, std::string* error = nullptr) const;
+    // The topmost shown node of the running scene the path names (without "@"); null when none.
+    static engine::Node* find(const std::string& path);
+    bool shot(const std::string& file);
+    bool dump(const std::string& file);
+    std::string dumpJson() const;
+    std::vector<std::string> hostCalls() const {
+        return hooks_.hostCalls ? hooks_.hostCalls() : std::vector<std::string>();
+    }
+
+    // --- What happened ---------------------------------------------------------------------
+    const std::vector<std::string>& getWrittenFiles() const { return written_; }  // shots and dumps, in order
+    const FrameStats& getFrameStats() const { return stats_; }
+    void resetFrameStats() { stats_ = FrameStats(); }
+
+private:
+    std::string outputPath(const std::string& file) const;
+    bool defaultShot(const std::string& path);
+
+    Hooks hooks_;
+    std::string outputDir_;
+    std::vector<std::string> written_;
+    FrameStats stats_;
+    int currentLine_ = 0;
+    struct ShotView;
+    ShotView* shotView_ = nullptr;  // a headless renderer made for shots when the game has no view
+};

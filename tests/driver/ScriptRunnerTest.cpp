@@ -1,0 +1,126 @@
+// What each command does, seen through the runner's hooks: how many frames
+// pass, which touches go where and in which order, what reaches the host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Director.h"
+#include "engine/scene/Layer.h"
+#include "play/ScriptRunner.h"
+
+using namespace engine;
+
+namespace {
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        ScriptRunner::Hooks hooks;
+        hooks.step = [this] {
+            ++frames;
+            Director::getInstance()->stepFrame();
+        };
+        hooks.touch = [this](TouchPhase phase, const Vec2& p) {
+            log.push_back(phaseName(phase) + " " + std::to_string(int(std::lround(p.x))) + " " +
+                          std::to_string(int(std::lround(p.y))) + " @" + std::to_string(frames));
+        };
+        hooks.backKey = [this](bool pressed) { log.push_back(pressed ? "back-down" : "back-up"); };
+        hooks.deliver = [this](HostCallback c, const std::string& arg) {
+            log.push_back(std::string("host ") + hostCallbackName(c) + (arg.empty() ? "" : " " + arg));
+        };
+        hooks.shot = [this](const std::string& path) {
+            log.push_back("shot " + path);
+            return path.find("fail") == std::string::npos;
+        };
+        runner = std::make_unique<ScriptRunner>(hooks);
+    }
+    void TearDown() override {
+        runner.reset();
+        Director::getInstance()->reset();
+    }
+    static std::string phaseName(TouchPhase p) {
+        switch (p) {
+            case TouchPhase::Began: return "down";
+            case TouchPhase::Moved: return "move";
+            case TouchPhase::Ended: return "up";
+            case TouchPhase::Cancelled: return "cancel";
+        }
+        return "?";
+    }
+
+    long frames = 0;
+    std::vector<std::string> log;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+struct Case {
+    const char* script;
+    long frames;
+    std::vector<std::string> log;
+};
+
+TEST_F(ScriptRunnerTest, CommandsStepFramesAndTouchInOrder) {
+    const Case cases[] = {
+        {"wait 0.5", 30, {}},
+        {"wait 0.004", 0, {}},  // less than half a frame
+        {"tap 10 20", 0, {"down 10 20 @0", "up 10 20 @0"}},
+        {"down 1 2\nwait 0.05\nmove 3 4\nup 5 6", 3, {"down 1 2 @0", "move 3 4 @3", "up 5 6 @3"}},
+        {"drag 0 0 60 30 0.05", 3,
+         {"down 0 0 @0", "move 20 10 @1", "move 40 20 @2", "move 60 30 @3", "up 60 30 @3"}},
+        {"drag 5 5 9 9 0", 0, {"down 5 5 @0", "up 9 9 @0"}},
+        {"back", 0, {"back-down", "back-up"}},
+        {"host splash-close\nhost app-list \"a,,b\"", 0, {"host onSplashClose", "host setAppList a,,b"}},
+        {"shot one.png", 0, {"shot one.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        frames = 0;
+        log.clear();
+        std::string error;
+        EXPECT_TRUE(runner->runText(c.script, &error)) << error;
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(log, c.log);
+    }
+    EXPECT_EQ(runner->getWrittenFiles(), std::vector<std::string>{"one.png"});
+    EXPECT_EQ(runner->getFrameStats().frames, 36);
+}
+
+TEST_F(ScriptRunnerTest, RelativeFilesGoToTheOutputFolder) {
+    const std::string out = (std::filesystem::temp_directory_path() / "salon-runner-out").string();
+    runner->setOutputDir(out);
+    ASSERT_TRUE(runner->runText("shot frames/a.png\nshot /abs-b.png"));
+    EXPECT_EQ(log, (std::vector<std::string>{"shot " + out + "/frames/a.png", "shot /abs-b.png"}));
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/frames")) << "the shot's folder is made";
+    std::filesystem::remove_all(out);
+}
+
+TEST_F(ScriptRunnerTest, AFailingCommandStopsTheScriptAndNamesItsLine) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Node* start = Node::create();
+    start->setName("start");
+    start->setContentSize(Size(10, 10));
+    start->setPosition(100, 100);
+    scene->addChild(start);
+
+    std::string error;
+    EXPECT_TRUE(runner->runText("tap @start", &error)) << error;
+    EXPECT_EQ(log, (std::vector<std::string>{"down 105 105 @0", "up 105 105 @0"}));
+
+    log.clear();
+    start->setVisible(false);
+    EXPECT_FALSE(runner->runText("wait 0.1\ntap @start\nwait 1", &error));
+    EXPECT_EQ(error, "line 2: no shown node matches @start");
+    EXPECT_EQ(frames, 6);  // the wait after the failing line never ran
+    EXPECT_TRUE(log.empty());
+
+    EXPECT_FALSE(runner->runText("shot fail.png", &error));
+    EXPECT_NE(error.find("line 1: cannot save"), std::string::npos) << error;
+    EXPECT_FALSE(runner->runText("wait 1\nwait x", &error));
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    EXPECT_EQ(frames, 6) << "a script with a bad line runs nothing";
+}
+
+}  // namespace
