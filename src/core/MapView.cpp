@@ -8,6 +8,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "support/PingFenManager.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
@@ -43,10 +44,7 @@ void MapView::onRun() {
     swapFirstAndLastStep();
 }
 
-void MapView::offerRating() {
-    // The rating prompt comes with the support pages:
-    // PingFenManager::getInstance()->check_add_pingfen();
-}
+void MapView::offerRating() { PingFenManager::getInstance()->check_add_pingfen(); }
 
 void MapView::swapFirstAndLastStep() {
     Node* ui = getUINode();

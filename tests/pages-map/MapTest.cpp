@@ -7,7 +7,9 @@
 #include "core/MapView.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
+#include "core/TikoUiLayer.h"
 #include "state/TikoLocalManager.h"
+#include "support/PingFenView.h"
 
 using engine::Node;
 
@@ -106,6 +108,29 @@ TEST_F(MapTest, EntriesBeyondTheSixAreClosed) {
         EXPECT_EQ(entry.id, id);
         EXPECT_FALSE(entry.open) << id;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every third arrival on the map offers the rating pop-up, 1 s after the page is built.
+TEST_F(MapTest, EveryThirdVisitOffersTheRatingPrompt) {
+    auto ratingShown = [] {
+        for (Node* n : TikoUiLayer::getInstance()->getChildren())
+            if (dynamic_cast<PingFenView*>(n)) return true;
+        return false;
+    };
+    advance(1.1f);  // the first visit, built in SetUp
+    EXPECT_FALSE(ratingShown());
+    build();
+    advance(1.1f);
+    EXPECT_FALSE(ratingShown());
+    build();
+    advance(0.9f);
+    EXPECT_FALSE(ratingShown());
+    advance(0.2f);
+    EXPECT_TRUE(ratingShown());
 }
 
 }  // namespace
