@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
     FileUtils& files = FileUtils::getInstance();
     files.addSearchPath(folderOf(o.file));
     for (const std::string& dir : o.assets) files.addSearchPath(dir);
+    // After them, the game's own tree next to this tool, with its search paths,
+    // so a name such as "ditu.csb" or "dragonbone/kc_an1/kc_an1_ske.json" just works.
+    const std::string tree = folderOf(argv[0]) + "/assets";
+    files.addSearchPath(tree);
+    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(tree + "/" + dir);
 
     RendererOptions ro;
     ro.width = o.width;
