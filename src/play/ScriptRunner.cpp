@@ -4,10 +4,12 @@
 #include <sys/stat.h>  // mkdir for the output folder
 #include <time.h>      // clock_gettime: CPU time of a frame
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>  // sleep_until while the network is busy
 
 #include "bridge/HostBridge.h"
 #include "bridge/TestHost.h"
@@ -15,6 +17,7 @@
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
+#include "engine/network/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "play/SceneDump.h"
@@ -57,8 +60,22 @@ ScriptRunner::ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {
 
 ScriptRunner::~ScriptRunner() { delete shotView_; }
 
+void ScriptRunner::paceWhileNetworkBusy() {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point now = clock::now();
+    if (HttpClient::getInstance()->getPendingCount() == 0) {
+        lastFrameEnd_ = now;
+        return;
+    }
+    const clock::time_point due =
+        lastFrameEnd_ + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrame));
+    if (now < due) std::this_thread::sleep_until(due);
+    lastFrameEnd_ = std::max(now, due);
+}
+
 void ScriptRunner::stepFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
+        paceWhileNetworkBusy();
         const double clock = Director::getInstance()->getTotalTime();
         const double before = threadCpuMs();
         hooks_.step();

@@ -9,6 +9,8 @@
 // itself never knows which host is on the other side.
 #pragma once
 
+#include <chrono>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,7 +95,13 @@ private:
     std::string outputPath(const std::string& file) const;
     bool defaultShot(const std::string& path);
 
+    // While an HTTP request is in flight, frames are paced to real time, so a
+    // scripted run sees the network as a player would; otherwise time runs as
+    // fast as the machine allows.
+    void paceWhileNetworkBusy();
+
     Hooks hooks_;
+    std::chrono::steady_clock::time_point lastFrameEnd_ = std::chrono::steady_clock::now();
     std::string outputDir_;
     std::vector<std::string> written_;
     FrameStats stats_;

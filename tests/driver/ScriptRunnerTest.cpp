@@ -1,11 +1,15 @@
 // What each command does, seen through the runner's hooks: how many frames
 // pass, which touches go where and in which order, what reaches the host.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/Director.h"
+#include "engine/network/HttpClient.h"
 #include "engine/scene/Layer.h"
 #include "play/ScriptRunner.h"
 
@@ -121,6 +125,39 @@ TEST_F(ScriptRunnerTest, AFailingCommandStopsTheScriptAndNamesItsLine) {
     EXPECT_FALSE(runner->runText("wait 1\nwait x", &error));
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     EXPECT_EQ(frames, 6) << "a script with a bad line runs nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted run sees the network as a player would: while a request is in
+// flight, frames keep to real time; otherwise they run as fast as they can.
+TEST_F(ScriptRunnerTest, FramesKeepToRealTimeOnlyWhileARequestIsInFlight) {
+    httplib::Server server;
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        res.set_content("ok", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    using clock = std::chrono::steady_clock;
+
+    auto start = clock::now();
+    runner->advance(1.f);  // 60 frames, nothing in flight
+    EXPECT_LT(clock::now() - start, std::chrono::milliseconds(500));
+
+    bool answered = false;
+    HttpClient::getInstance()->get("http://127.0.0.1:" + std::to_string(port) + "/slow", "slow",
+                                   [&](const HttpResponse&) { answered = true; });
+    start = clock::now();
+    runner->advance(0.25f);  // 15 frames while the answer is on its way
+    EXPECT_GE(clock::now() - start, std::chrono::milliseconds(200));
+    for (int i = 0; i < 120 && !answered; ++i) runner->advance(1.f / 60.f);
+    EXPECT_TRUE(answered);
+    HttpClient::getInstance()->shutdown();
+    server.stop();
+    serving.join();
 }
 
 }  // namespace
