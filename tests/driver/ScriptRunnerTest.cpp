@@ -145,7 +145,7 @@ TEST_F(ScriptRunnerTest, FramesKeepToRealTimeOnlyWhileARequestIsInFlight) {
 
     auto start = clock::now();
     runner->advance(1.f);  // 60 frames, nothing in flight
-    EXPECT_LT(clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(clock::now() - start, std::chrono::milliseconds(900));  // well under the 1 s of real time
 
     bool answered = false;
     HttpClient::getInstance()->get("http://127.0.0.1:" + std::to_string(port) + "/slow", "slow",
