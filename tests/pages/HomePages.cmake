@@ -10,10 +10,7 @@ target_include_directories(home_pages_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/
 target_link_libraries(home_pages_tests PRIVATE salon_game_testing engine GTest::gtest_main)
 target_compile_definitions(home_pages_tests PRIVATE SALON_ASSET_DIR="${PROJECT_BINARY_DIR}/assets"
                                                     SALON_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/shots")
-if(PAGES_MP3LAME_LIBRARY)
-  target_compile_definitions(home_pages_tests PRIVATE SALON_HAVE_LAME=1)
-  target_link_libraries(home_pages_tests PRIVATE ${PAGES_MP3LAME_LIBRARY})
-endif()
+salon_test_uses_lame(home_pages_tests)
 if(TARGET assets)
   add_dependencies(home_pages_tests assets)
 endif()
