@@ -1,0 +1,213 @@
+// The more-games bubbles; see AddMoreView.h.
+#include "promo/AddMoreView.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "bridge/TikoSDKManager.h"
+#include "core/TikoReaderManager.h"
+#include "core/TikoScreenManager.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/formats/LayoutReader.h"
+#include "engine/formats/LayoutTimeline.h"
+#include "engine/events/Touch.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Sprite.h"
+#include "promo/AppManager.h"
+#include "promo/PromoViewKit.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kWaitStep = 0.1f;
+constexpr float kRetry = 0.1f;
+}  // namespace
+
+AddMoreView* AddMoreView::create() { return finishCreate(new (std::nothrow) AddMoreView()); }
+
+AddMoreView::~AddMoreView() {
+    if (timeline_) timeline_->release();
+}
+
+Node* AddMoreView::slots() const {
+    Node* ui = getUINode();
+    return ui ? ui->getChildByName("root") : nullptr;
+}
+
+Node* AddMoreView::nameRoot() const {
+    Node* ui = getUINode();
+    return ui ? ui->getChildByName("name_root") : nullptr;
+}
+
+void AddMoreView::onRun() {
+    LayoutTimeline* timeline = nullptr;
+    Node* ui = LayoutReader::createNode("apps/add_more_anim_node.csb", &timeline);
+    TikoReaderManager::applyScale(ui, SCALE_NONE, 768.f, 1024.f);
+    TikoReaderManager::applyAlign(ui, ALIGN_NONE, 768.f, 1024.f);
+    if (timeline) {
+        timeline->retain();
+        timeline_ = timeline;
+    }
+    setUINode(ui);
+    addChild(ui);
+    setVisible(false);
+
+    Node* names = nameRoot();
+    if (Node* root = slots()) {
+        for (Node* slot : root->getChildren()) {
+            if (auto* label = dynamic_cast<Label*>(names ? names->getChildByTag(slot->getTag()) : nullptr))
+                label->setString("");
+            Sprite* spinner = PromoViewKit::makeSpinner();
+            const Size box = slot->getContentSize();
+            spinner->setPosition(box.width / 2.f, box.height / 2.f);
+            slot->addChild(spinner, 2);
+        }
+    }
+
+    AppManager* feed = AppManager::getInstance();
+    if (feed->isXinLoaded && feed->isHuoBaoLoaded) {
+        fillPool();
+        addIcon();
+    } else {
+        Action* wait = RepeatForever::create(
+            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
+        wait->setTag(kWaitTag);
+        runAction(wait);
+    }
+}
+
+void AddMoreView::fillPool() {
+    pool_.clear();
+    const int n = static_cast<int>(AppManager::getInstance()->huoBaoApps.size());
+    for (int i = 0; i < n; ++i) pool_.push_back(i);
+}
+
+void AddMoreView::getHttp() {
+    AppManager* feed = AppManager::getInstance();
+    if (!feed->isXinLoaded || !feed->isHuoBaoLoaded) return;
+    stopActionByTag(kWaitTag);
+    fillPool();
+    addIcon();
+}
+
+int AddMoreView::getSuiJiShu() {
+    lastIndex_ = PromoViewKit::pickWithoutRepeat(pool_, used_);
+    return lastIndex_;
+}
+
+void AddMoreView::addIcon() {
+    Node* root = slots();
+    if (!root || filled_ >= kSlots || filled_ >= static_cast<int>(root->getChildren().size())) return;
+    Node* slot = root->getChildren()[static_cast<size_t>(filled_)];
+    const int at = filled_++;
+    AppManager* feed = AppManager::getInstance();
+    if (at == 0) {
+        // Every new app may be installed already: then the bubble keeps its spinner.
+        const int n = static_cast<int>(feed->xinApps.size());
+        if (n == 0) {
+            addIcon();
+            return;
+        }
+        fillIcon(slot, false, std::rand() % n);
+        return;
+    }
+    const int index = getSuiJiShu();
+    if (index < 0) return;
+    fillIcon(slot, true, index);
+}
+
+void AddMoreView::addIcon(Node* slot, APP_TYPE* app) {
+    AppManager* feed = AppManager::getInstance();
+    for (bool hot : {true, false}) {
+        const auto& apps = hot ? feed->huoBaoApps : feed->xinApps;
+        if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) continue;
+        fillIcon(slot, hot, static_cast<int>(app - &apps.front()));
+        return;
+    }
+}
+
+void AddMoreView::fillIcon(Node* slot, bool hot, int index) {
+    AppManager* feed = AppManager::getInstance();
+    const auto& apps = hot ? feed->huoBaoApps : feed->xinApps;
+    if (!slot || index < 0 || index >= static_cast<int>(apps.size())) return;
+    const APP_TYPE& app = apps[static_cast<size_t>(index)];
+    Node* names = nameRoot();
+    Node* label = names ? names->getChildByTag(slot->getTag()) : nullptr;
+    if (!PromoViewKit::fillSlot(slot, app, 1.f, label, PromoViewKit::cutName(app.name))) {
+        if (hot) feed->addPngHttp3(index);
+        else feed->addPngHttp(index);
+        WeakPtr<Node> weakSlot(slot);
+        runAction(Sequence::create(DelayTime::create(kRetry), CallFunc::create([this, weakSlot, hot, index] {
+            if (Node* s = weakSlot.get()) fillIcon(s, hot, index);
+        })));
+        return;
+    }
+    if (filled_ >= kSlots) startWobble();
+    else addIcon();
+}
+
+void AddMoreView::startWobble() {
+    Node* root = slots();
+    if (!root) return;
+    const auto& all = root->getChildren();
+    const float n = static_cast<float>(all.size());
+    auto wobble = [n] {
+        return RepeatForever::create(Sequence::create(RotateTo::create(0.15f, 10.f), RotateTo::create(0.2f, -10.f),
+                                                      RotateTo::create(0.15f, 0.f), DelayTime::create(n)));
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        Node* slot = all[i];
+        if (i == 0) {
+            slot->runAction(wobble());
+            continue;
+        }
+        WeakPtr<Node> weak(slot);
+        slot->runAction(Sequence::create(DelayTime::create(static_cast<float>(i)), CallFunc::create([weak, wobble] {
+            if (Node* s = weak.get()) s->runAction(wobble());
+        })));
+    }
+}
+
+void AddMoreView::play_anim() {
+    active_ = true;
+    setVisible(true);
+    Node* ui = getUINode();
+    if (!ui || !timeline_) return;
+    ui->stopActionByTag(TikoReaderManager::kTimelineTag);
+    Action* play = LayoutReader::createTimelineAction(timeline_, false);
+    if (!play) return;
+    play->setTag(TikoReaderManager::kTimelineTag);
+    ui->runAction(play);
+}
+
+bool AddMoreView::getIsClickNodeCircle(Node* node, const Vec2& point, float diameter) {
+    if (!node || !node->isVisible() || node->getOpacity() == 0) return false;
+    if (!TikoScreenManager::getInstance()->getScreenNodeVisible(node)) return false;
+    const Vec2 local = node->getParent() ? node->getParent()->convertToNodeSpace(point) : point;
+    return local.distance(node->getPosition()) < diameter / 2.f;
+}
+
+bool AddMoreView::onTouchBegan(Touch* touch, Event*) {
+    setClickNode(nullptr);
+    if (!active_) return false;
+    Node* root = slots();
+    if (!root) return false;
+    for (Node* slot : root->getChildren())
+        if (getIsClickNodeCircle(slot, touch->getLocation(), kHitDiameter)) {
+            setClickNode(slot);
+            return true;
+        }
+    return false;
+}
+
+void AddMoreView::onTouchEnded(Touch*, Event*) {
+    Node* clicked = getClickNode();
+    setClickNode(nullptr);
+    if (!clicked || clicked->getParent() != slots()) return;
+    AppManager* feed = AppManager::getInstance();
+    for (const APP_TYPE& app : feed->huoBaoApps)
+        if (app.name == clicked->getName()) TikoSDKManager::onApp(app.link);
+    for (const APP_TYPE& app : feed->xinApps)
+        if (app.name == clicked->getName()) TikoSDKManager::onApp(app.link);
+}

@@ -1,0 +1,193 @@
+// The guess-you-like pop-up; see CaiNiXiHuanView.h.
+#include "promo/CaiNiXiHuanView.h"
+
+#include <new>
+
+#include "bridge/TikoSDKManager.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoReaderManager.h"
+#include "core/TikoSoundManager.h"
+#include "engine/Director.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "promo/AppManager.h"
+#include "promo/AppView.h"
+#include "promo/PromoViewKit.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kWaitStep = 0.1f;
+constexpr float kRetry = 0.01f;
+constexpr uint8_t kSpinnerOpacity = 155;
+}  // namespace
+
+CaiNiXiHuanView* CaiNiXiHuanView::create() { return finishCreate(new (std::nothrow) CaiNiXiHuanView()); }
+
+void CaiNiXiHuanView::game_pause(Node* node) {
+    if (!node) return;
+    node->pause();
+    for (Node* child : node->getChildren()) game_pause(child);
+}
+
+void CaiNiXiHuanView::game_resume(Node* node) {
+    if (!node) return;
+    node->resume();
+    for (Node* child : node->getChildren()) game_resume(child);
+}
+
+Node* CaiNiXiHuanView::slots() const {
+    Node* ui = getUINode();
+    Node* bg = ui ? ui->getChildByName("bg") : nullptr;
+    return bg ? bg->getChildByName("kuang_root") : nullptr;
+}
+
+void CaiNiXiHuanView::onEnter() {
+    setName("cai_view");
+    TikoSDKManager::hideBanner();
+    TikoBaseView::onEnter();
+}
+
+void CaiNiXiHuanView::onExit() {
+    Node* parent = getParent();
+    setName("removed_cai_view");  // so the rule below does not find this one
+    PromoViewKit::applyBannerRule(parent);
+    TikoBaseView::onExit();
+}
+
+void CaiNiXiHuanView::onRun() {
+    Node* page = TikoMainLayer::getInstance()->getUINode();
+    game_pause(page);
+    pausedPage_ = page;
+    addGrayLayer();
+    Node* ui = TikoReaderManager::getNodeFromStudio680_1024("apps/app_zhanshi_shu.csb", ALIGN_CENTER, SCALE_SMALL);
+    setUINode(ui);
+    addChild(ui);
+
+    if (Node* root = slots()) {
+        if (!root->getChildren().empty()) {
+            Sprite* spinner = PromoViewKit::makeSpinner();
+            spinner->setOpacity(kSpinnerOpacity);
+            Node* first = root->getChildren().front();
+            spinner->setPosition(ui->convertToNodeSpace(root->convertToWorldSpace(first->getPosition())));
+            ui->addChild(spinner, 5);
+        }
+        for (Node* slot : root->getChildren()) slot->setVisible(false);
+    }
+
+    if (AppManager::getInstance()->isHuoBaoLoaded) {
+        fillPool();
+        addIcon();
+    } else {
+        Action* wait = RepeatForever::create(
+            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
+        wait->setTag(kWaitTag);
+        runAction(wait);
+    }
+    PromoViewKit::slideIn(this);
+}
+
+void CaiNiXiHuanView::fillPool() {
+    pool_.clear();
+    const int n = static_cast<int>(AppManager::getInstance()->huoBaoApps.size());
+    for (int i = 0; i < n; ++i) pool_.push_back(i);
+}
+
+void CaiNiXiHuanView::getHttp() {
+    if (!AppManager::getInstance()->isHuoBaoLoaded) return;
+    stopActionByTag(kWaitTag);
+    fillPool();
+    addIcon();
+}
+
+int CaiNiXiHuanView::getSuiJiShu() {
+    lastIndex_ = PromoViewKit::pickWithoutRepeat(pool_, used_);
+    return lastIndex_;
+}
+
+void CaiNiXiHuanView::addIcon() {
+    Node* root = slots();
+    if (!root || filled_ >= static_cast<int>(root->getChildren().size())) return;
+    const int index = getSuiJiShu();
+    if (index < 0) return;  // fewer apps than slots
+    Node* slot = root->getChildren()[static_cast<size_t>(filled_)];
+    ++filled_;
+    fillIcon(slot, index);
+}
+
+void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
+    const auto& apps = AppManager::getInstance()->huoBaoApps;
+    if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) return;
+    fillIcon(slot, static_cast<int>(app - &apps.front()));
+}
+
+void CaiNiXiHuanView::fillIcon(Node* slot, int index) {
+    AppManager* feed = AppManager::getInstance();
+    if (index < 0 || index >= static_cast<int>(feed->huoBaoApps.size())) return;
+    Node* ui = getUINode();
+    Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr;
+    if (!PromoViewKit::fillSlot(slot, feed->huoBaoApps[static_cast<size_t>(index)])) {
+        if (spinner && slot->getParent()) {  // the one spinner waits on this slot
+            spinner->setVisible(true);
+            spinner->setPosition(ui->convertToNodeSpace(slot->getParent()->convertToWorldSpace(slot->getPosition())));
+        }
+        feed->addPngHttp3(index);
+        WeakPtr<Node> weakSlot(slot);
+        runAction(Sequence::create(DelayTime::create(kRetry), CallFunc::create([this, weakSlot, index] {
+            if (Node* s = weakSlot.get()) fillIcon(s, index);
+        })));
+        return;
+    }
+    if (spinner) spinner->setVisible(false);
+    addIcon();
+}
+
+bool CaiNiXiHuanView::onTouchBegan(Touch* touch, Event*) {
+    setClickNode(nullptr);
+    if (!active_) return true;
+    const Vec2 point = touch->getLocation();
+    if (Node* root = slots()) {
+        for (Node* slot : root->getChildren())
+            if (getIsClickNode(slot, point)) {
+                setClickNode(slot);
+                return true;
+            }
+    }
+    Node* ui = getUINode();
+    Node* bg = ui ? ui->getChildByName("bg") : nullptr;
+    for (const char* name : {"btn_close", "btn_more"}) {
+        Node* button = bg ? bg->getChildByName(name) : nullptr;
+        if (!button && ui) button = ui->getChildByName(name);
+        if (getIsClickNode(button, point)) {
+            setClickNode(button);
+            break;
+        }
+    }
+    return true;  // modal: the paused page beneath gets nothing
+}
+
+void CaiNiXiHuanView::onTouchEnded(Touch*, Event*) {
+    Node* clicked = getClickNode();
+    setClickNode(nullptr);
+    if (!clicked || !active_) return;
+    if (clicked->getParent() == slots()) {
+        PromoViewKit::openFirstNamed(AppManager::getInstance()->huoBaoApps, clicked->getName());
+        return;
+    }
+    if (clicked->getName() == "btn_close") {
+        TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
+        active_ = false;
+        const float w = Director::getInstance()->getVisibleSize().width;
+        WeakPtr<Node> page = pausedPage_;
+        runAction(Sequence::create(EaseBackIn::create(MoveTo::create(PromoViewKit::kSlideTime, Vec2(w, 0.f))),
+                                   CallFunc::create([page] { game_resume(page.get()); }), RemoveSelf::create()));
+    } else if (clicked->getName() == "btn_more") {
+        TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
+        if (Scene* scene = Director::getInstance()->getRunningScene())
+            if (AppView* more = AppView::create()) scene->addChild(more);
+    }
+}

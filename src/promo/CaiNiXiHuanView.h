@@ -1,0 +1,53 @@
+// The guess-you-like pop-up of the show page: random hot apps, one per
+// slot and never the same one twice, over the paused page, with buttons to
+// close and to see more apps. It slides in from the left and out to the right.
+//
+// Design note: the page beneath is paused with all its descendants while the
+// pop-up is up, so its schedules and animations stand still; closing resumes
+// exactly that page (a weak link: a page that went meanwhile is skipped).
+#pragma once
+
+#include <vector>
+
+#include "core/TikoBaseView.h"
+#include "engine/base/Ref.h"
+#include "promo/APP_TYPE.h"
+
+class CaiNiXiHuanView : public TikoBaseView {
+public:
+    static constexpr int kWaitTag = 1202;
+
+    static CaiNiXiHuanView* create();
+
+    void onRun() override;
+    void getHttp();
+    void addIcon();
+    void addIcon(engine::Node* slot, APP_TYPE* app);
+    int getSuiJiShu();
+
+    // Pause / resume node and, recursively, all its descendants.
+    static void game_pause(engine::Node* node);
+    static void game_resume(engine::Node* node);
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    bool isActive() const { return active_; }
+
+protected:
+    CaiNiXiHuanView() = default;
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    engine::Node* slots() const;  // "bg" -> "kuang_root"
+    void fillIcon(engine::Node* slot, int index);
+    void fillPool();
+
+    bool active_ = true;
+    int filled_ = 0;
+    int lastIndex_ = -1;
+    std::vector<int> pool_;
+    std::vector<int> used_;
+    engine::WeakPtr<engine::Node> pausedPage_;
+};

@@ -1,0 +1,120 @@
+// The more-games button; see MoreGamesView.h.
+#include "promo/MoreGamesView.h"
+
+#include <new>
+#include <string>
+
+#include "core/TikoReaderManager.h"
+#include "core/TikoSoundManager.h"
+#include "engine/Director.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/events/Touch.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "promo/AddMoreView.h"
+#include "promo/AppView.h"
+#include "promo/PromoViewKit.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kFrame = "moregames/mainbtn_more_zh.png";
+constexpr const char* kSpark = "moregames/anniu_gen.plist";
+constexpr float kIconScale = 1.85f;
+constexpr float kSlideIn = 0.5f;
+int pictureCounter = 1;  // the picture every more-games button shows
+
+std::string picture(int k) { return "moregames/" + std::to_string(k) + ".png"; }
+}  // namespace
+
+MoreGamesView* MoreGamesView::create() { return finishCreate(new (std::nothrow) MoreGamesView()); }
+
+int MoreGamesView::getPictureCounter() { return pictureCounter; }
+
+#ifdef SALON_TESTING
+void MoreGamesView::resetPictureCounter() { pictureCounter = 1; }
+#endif
+
+Node* MoreGamesView::button() const {
+    Node* ui = getUINode();
+    return ui ? ui->getChildByName("moregames") : nullptr;
+}
+
+void MoreGamesView::onRun() {
+    Node* ui = TikoReaderManager::getNodeFromStudio680_1024("moregames/moregames.csb", ALIGN_LEFT_BOTTOM, SCALE_FULL_X);
+    setUINode(ui);
+    addChild(ui);
+    addAction();
+}
+
+void MoreGamesView::addAction() {
+    auto* more = dynamic_cast<Sprite*>(button());
+    if (!more) return;
+    if (Texture2D* frame = TextureCache::getInstance().addImage(kFrame)) more->setTexture(frame);
+    const Size box = more->getContentSize();
+
+    Sprite* icon = Sprite::create(picture(1));
+    icon->setName("icon");
+    icon->setTag(0);
+    icon->setPosition(box.width / 2.f, box.height / 2.f);
+    icon->setScale(kIconScale);
+    more->addChild(icon, -1);
+    WeakPtr<Sprite> weakIcon(icon);
+    icon->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kPictureStep), CallFunc::create([weakIcon] {
+        pictureCounter = pictureCounter < kPictures ? pictureCounter + 1 : 1;
+        Sprite* shown = weakIcon.get();
+        if (!shown) return;
+        if (Texture2D* next = TextureCache::getInstance().addImage(picture(pictureCounter))) shown->setTexture(next);
+    }))));
+
+    if (ParticleSystem* spark = ParticleSystem::create(kSpark)) {
+        spark->setName("spark");
+        spark->setPosition(0.f, 0.f);
+        more->addChild(spark, 1);
+        spark->runAction(RepeatForever::create(Sequence::create(
+            MoveTo::create(1.f, Vec2(box.width, 0.f)), MoveTo::create(1.f, Vec2(box.width, box.height)),
+            MoveTo::create(1.f, Vec2(0.f, box.height)), MoveTo::create(1.f, Vec2(0.f, 0.f)))));
+    }
+    if (!hasBubbles()) return;
+
+    if (AddMoreView* bubbles = AddMoreView::create()) {
+        bubbles->setName("addMoreView");
+        bubbles->setPosition(box.width / 2.f, box.height / 2.f);
+        more->addChild(bubbles, -10);
+    }
+    more->setVisible(false);
+    WeakPtr<Sprite> weakMore(more);
+    more->runAction(Sequence::create(DelayTime::create(kBubblesAfter), CallFunc::create([weakMore] {
+        Sprite* button = weakMore.get();
+        if (!button) return;
+        button->setVisible(true);
+        const Vec2 home = button->getPosition();
+        const Vec2 world = button->getParent() ? button->getParent()->convertToWorldSpace(home) : home;
+        button->setPositionX(-world.x - button->getContentSize().width * button->getScaleX());
+        WeakPtr<Sprite> again(button);
+        button->runAction(Sequence::create(MoveTo::create(kSlideIn, home), CallFunc::create([again] {
+            Sprite* b = again.get();
+            if (auto* bubbles = dynamic_cast<AddMoreView*>(b ? b->getChildByName("addMoreView") : nullptr))
+                bubbles->play_anim();
+        })));
+    })));
+}
+
+bool MoreGamesView::onTouchBegan(Touch* touch, Event*) {
+    setClickNode(nullptr);
+    Node* more = button();
+    if (!getIsClickNode(more, touch->getLocation())) return false;
+    setClickNode(more);
+    return true;
+}
+
+void MoreGamesView::onTouchEnded(Touch*, Event*) {
+    if (!getClickNode() || getClickNode() != button()) return;
+    setClickNode(nullptr);
+    TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        if (AppView* page = AppView::create()) scene->addChild(page);
+}

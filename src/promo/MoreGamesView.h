@@ -1,0 +1,36 @@
+// The home page's more-games button: a candy frame whose round window shows
+// a new picture every 0.75 s, with a spark running round its border and
+// three app bubbles that pop out of it. Tapping it opens the app page.
+//
+// Design note: the picture counter is one for the whole process, so every
+// more-games button on screen shows the same picture and each tick of any
+// button moves it on.
+#pragma once
+
+#include "core/TikoBaseView.h"
+
+class MoreGamesView : public TikoBaseView {
+public:
+    static constexpr float kPictureStep = 0.75f;
+    static constexpr int kPictures = 7;
+    static constexpr float kBubblesAfter = 1.f;
+
+    static MoreGamesView* create();
+
+    void onRun() override;
+    void addAction();  // picture cycle, spark, and (home page only) the bubbles
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    static int getPictureCounter();
+#ifdef SALON_TESTING
+    static void resetPictureCounter();  // back to picture 1
+#endif
+
+protected:
+    MoreGamesView() = default;
+    // The button layer's variant has no bubbles.
+    virtual bool hasBubbles() const { return true; }
+    engine::Node* button() const;  // the UI node's "moregames"
+};

@@ -1,0 +1,59 @@
+// What the promotion views share: the loading spinner, filling a slot with
+// an app's icon and name, random picks without repeats, the slide-in, the
+// banner rule and opening a tapped app through the host.
+//
+// Design note: the views keep list indices, never pointers into the feed's
+// lists, so a retry that runs later always looks its app up again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "promo/APP_TYPE.h"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+
+namespace PromoViewKit {
+
+constexpr const char* kSpinnerName = "app_loading";
+constexpr const char* kNewBadge = "apps/more_new.png";
+constexpr const char* kClickSound = "apps/click_btn.mp3";
+constexpr float kSlideTime = 0.5f;
+
+// The turning spinner "app_loading": scaled 0.5, once round every 8 s.
+engine::Sprite* makeSpinner();
+
+// Shows the slot in white, writes the app's name into its child "name" (when
+// nameLabel is null) or into nameLabel, and renames the slot after the app.
+// With a picture: puts it behind the slot (z -1), centred and scaled to the
+// slot's size (picture size + pad), takes the slot's spinner away and returns
+// the icon sprite. Without one: returns null and leaves the spinner.
+engine::Sprite* fillSlot(engine::Node* slot, const APP_TYPE& app, float pad = 0.f,
+                         engine::Node* nameLabel = nullptr, const std::string& shownName = std::string());
+
+// The name as the home button's bubbles show it: up to 36 bytes whole; a
+// longer one cut to 36 bytes, or to min(length, 33 + number of "-") when it
+// has dashes, and always back to the last whole UTF-8 character.
+std::string cutName(const std::string& name);
+
+// Takes a random element out of pool (the others keep their order), appends
+// it to used and returns it; -1 when the pool is empty.
+int pickWithoutRepeat(std::vector<int>& pool, std::vector<int>& used);
+
+// Starts node at x = -window width and eases it back to (0, 0) in 0.5 s.
+void slideIn(engine::Node* node);
+
+// Shows the banner again unless parent still holds an app page, an exit
+// dialog or a guess-you-like pop-up, or the UI layer holds the pop-up.
+void applyBannerRule(engine::Node* parent);
+
+// Calls the host with the link of the first app in list named name; false when none.
+bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name);
+
+// Adds the "new" badge at (0.95 w, 0.95 h) of the slot.
+void addNewBadge(engine::Node* slot);
+
+}  // namespace PromoViewKit
