@@ -1,0 +1,257 @@
+// The promotion views as the player meets them: the exit dialog the back key
+// opens, the app page's rows, taps and drags, the back key on the app page,
+// the banner when the views close, the more-games button's pictures, and the
+// bubbles of the home button with an empty new list and long names.
+#include <cstdlib>
+#include <set>
+
+#include "PromoViewsFixture.h"
+#include "bridge/TikoSDKManager.h"
+#include "core/TikoBgLayer.h"
+#include "state/TikoLocalManager.h"
+#include "engine/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ScrollView.h"
+#include "promo/AddMoreView.h"
+#include "promo/AppView.h"
+#include "promo/MoreGamesBtnView.h"
+#include "promo/PromoViewKit.h"
+#include "promo/TuiChuView.h"
+
+using namespace engine;
+
+namespace {
+
+class PromoViewsTest : public PromoViewsFixture {
+protected:
+    void SetUp() override {
+        PromoViewsFixture::SetUp();
+        TikoLocalManager::getInstance()->setYinSiAgree(true);  // the back key works once consent is given
+        open(768, 1024);
+    }
+
+    // The filled, shown slots of a holder, by name.
+    static std::vector<std::string> shownSlots(Node* holder) {
+        std::vector<std::string> names;
+        if (!holder) return names;
+        for (Node* slot : holder->getChildren())
+            if (slot->isVisible() && slot->getName() != PromoViewKit::kSpinnerName) names.push_back(slot->getName());
+        return names;
+    }
+    static AppView* openAppPage() {
+        AppView* page = AppView::create();
+        Director::getInstance()->getRunningScene()->addChild(page);
+        advance(3.f);  // slid in, every row filled
+        return page;
+    }
+    static Node* hotRows(AppView* page) {
+        return page->getUINode()->getChildByName("gundong")->getChildByName("gengduo");
+    }
+};
+
+TEST_F(PromoViewsTest, ExitDialogShowsAtMostThreeDifferentAppsAndOpensOnce) {
+    struct Case {
+        int apps;
+        size_t shown;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {9, 3}};
+    for (const Case& c : cases) {
+        for (unsigned seed : {1u, 7u, 42u}) {
+            SCOPED_TRACE(testing::Message() << c.apps << " exit apps, seed " << seed);
+            std::srand(seed);
+            fillFeed(c.apps, 4, 4);
+            back();
+            back();  // a second press while it is up opens no second dialog
+            advance(1.f);
+            int dialogs = 0;
+            TuiChuView* dialog = nullptr;
+            for (Node* child : scene->getChildren())
+                if (child->getName() == "tuichu_view") {
+                    ++dialogs;
+                    dialog = dynamic_cast<TuiChuView*>(child);
+                }
+            ASSERT_EQ(dialogs, 1);
+            ASSERT_NE(dialog, nullptr);
+            const std::vector<std::string> names = shownSlots(dialog->getUINode()->getChildByName("gengduo"));
+            EXPECT_EQ(names.size(), c.shown);
+            EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "an app shown twice";
+            dialog->removeFromParent();
+        }
+    }
+}
+
+TEST_F(PromoViewsTest, ExitDialogTapsOpenTheAppLeaveAndShowMore) {
+    fillFeed(3, 4, 4);
+    back();
+    advance(1.f);
+    auto* dialog = dynamic_cast<TuiChuView*>(scene->getChildByName("tuichu_view"));
+    ASSERT_NE(dialog, nullptr);
+    Node* slot = dialog->getUINode()->getChildByName("gengduo")->getChildren().front();
+    const std::string link = "https://play.example/store?id=com.example." + slot->getName();
+    tap(where(slot));
+    EXPECT_EQ(opened(link), 1u);
+
+    tap(where(dialog->getUINode()->getChildByName("tuichu")));
+    EXPECT_EQ(host.countCalls("onExit"), 1u);
+
+    tap(where(dialog->getUINode()->getChildByName("more_apps")));
+    auto* page = dynamic_cast<AppView*>(scene->getChildByName("app_view"));
+    ASSERT_NE(page, nullptr);
+    advance(1.f);
+    // Opened over the dialog, the page is served first: a tap on the dialog's
+    // close button, which the page covers, reaches the page, not the dialog.
+    tap(where(dialog->getUINode()->getChildByName("close")));
+    advance(1.f);
+    EXPECT_TRUE(dialog->isActive());
+}
+
+TEST_F(PromoViewsTest, AppPageRowsFollowTheHotList) {
+    struct Case {
+        int hot;
+        int rows;
+        size_t lastRowIcons;
+    };
+    for (const Case& c : {Case{9, 3, 1}, Case{8, 2, 4}, Case{17, 5, 1}, Case{1, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.hot << " hot apps");
+        fillFeed(3, 2, c.hot);  // fewer new apps than slots: the new row stops early
+        AppView* page = openAppPage();
+        EXPECT_EQ(page->getHotRowTotal(), c.rows);
+        Node* rows = hotRows(page);
+        ASSERT_EQ(static_cast<int>(rows->getChildren().size()), c.rows);
+        Node* last = rows->getChildByTag(c.rows - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(shownSlots(last->getChildByName("gengduo")).size(), c.lastRowIcons);
+        const Node* xin = page->getUINode()->getChildByName("gundong")->getChildByName("xin");
+        EXPECT_EQ(shownSlots(const_cast<Node*>(xin)).size(), 2u);
+        page->removeFromParent();
+    }
+}
+
+TEST_F(PromoViewsTest, TapOpensTheAppAndDragScrollsWithoutOpening) {
+    fillFeed(3, 4, 9);
+    AppView* page = openAppPage();
+    ASSERT_TRUE(page->isScrollable());
+    Node* slot = hotRows(page)->getChildByTag(0)->getChildByName("gengduo")->getChildren().front();
+    ASSERT_EQ(slot->getName(), "hot0");
+    const Vec2 at = where(slot);
+
+    tap(at);
+    EXPECT_EQ(opened("https://play.example/store?id=com.example.hot0"), 1u);
+
+    ScrollView* scroll = page->getScrollView();
+    const float before = scroll->getContentOffset().y;
+    down(at);
+    for (int i = 1; i <= 6; ++i) move(at + Vec2(0.f, 10.f * i));
+    up(at + Vec2(0.f, 60.f));
+    advance(1.f);
+    EXPECT_GT(scroll->getContentOffset().y, before + 20.f) << "the page scrolled";
+    EXPECT_EQ(openedAny(), 1u) << "the drag opened nothing";
+
+    // A little wobble of the finger is still a tap.
+    const Vec2 moved = where(slot);
+    down(moved);
+    move(moved + Vec2(6.f, -6.f));
+    up(moved + Vec2(6.f, -6.f));
+    EXPECT_EQ(opened("https://play.example/store?id=com.example.hot0"), 2u);
+}
+
+TEST_F(PromoViewsTest, BackKeyClosesTheAppPageBeforeOpeningTheExitDialog) {
+    fillFeed(3, 4, 4);
+    openAppPage();
+    back();
+    EXPECT_EQ(scene->getChildByName("tuichu_view"), nullptr);
+    advance(1.f);
+    EXPECT_EQ(scene->getChildByName("app_view"), nullptr) << "slid out and gone";
+    back();
+    EXPECT_NE(scene->getChildByName("tuichu_view"), nullptr);
+}
+
+TEST_F(PromoViewsTest, ClosingTheLastPromotionViewBringsTheBannerBack) {
+    fillFeed(3, 4, 4);
+    back();  // the exit dialog
+    auto* dialog = dynamic_cast<TuiChuView*>(scene->getChildByName("tuichu_view"));
+    ASSERT_NE(dialog, nullptr);
+    advance(1.f);
+    tap(where(dialog->getUINode()->getChildByName("more_apps")));  // and an app page over it
+    auto* page = dynamic_cast<AppView*>(scene->getChildByName("app_view"));
+    ASSERT_NE(page, nullptr);
+    advance(1.f);
+    EXPECT_GE(hostCalls("hideBanner"), 2);
+
+    const int shownBefore = hostCalls("showBanner");
+    page->closeView();
+    advance(1.f);
+    EXPECT_EQ(scene->getChildByName("app_view"), nullptr);
+    EXPECT_EQ(hostCalls("showBanner"), shownBefore) << "the exit dialog is still up";
+
+    tap(where(dialog->getUINode()->getChildByName("close")));
+    advance(1.f);
+    EXPECT_EQ(scene->getChildByName("tuichu_view"), nullptr);
+    EXPECT_EQ(hostCalls("showBanner"), shownBefore + 1);
+}
+
+TEST_F(PromoViewsTest, MoreGamesPictureCyclesEveryThreeQuartersOfASecond) {
+    auto* button = MoreGamesBtnView::create();
+    ASSERT_NE(button, nullptr);
+    scene->addChild(button);
+    auto* icon = dynamic_cast<Sprite*>(button->getUINode()->getChildByName("moregames")->getChildByName("icon"));
+    ASSERT_NE(icon, nullptr);
+    auto shows = [icon](int k) {
+        const std::string path = icon->getTexture() ? icon->getTexture()->getPath() : std::string();
+        const std::string end = "moregames/" + std::to_string(k) + ".png";
+        return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(shows(1));
+    advance(0.375f);  // sample half-way between ticks
+    for (int k : {2, 3, 4, 5, 6, 7, 1, 2}) {
+        advance(0.75f);
+        EXPECT_TRUE(shows(k)) << "expected picture " << k;
+        EXPECT_EQ(MoreGamesView::getPictureCounter(), k);
+    }
+}
+
+TEST_F(PromoViewsTest, BubblesWithAnEmptyNewListKeepTheirSpinner) {
+    // Every new app is installed: the new list is loaded and keeps nothing.
+    fillFeed(3, 0, 5);
+    AppManager::getInstance()->isXinLoaded = true;
+    auto* bubbles = AddMoreView::create();
+    ASSERT_NE(bubbles, nullptr);
+    scene->addChild(bubbles);
+    bubbles->play_anim();
+    advance(2.f);
+    const auto& slots = bubbles->getUINode()->getChildByName("root")->getChildren();
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_NE(slots[0]->getChildByName(PromoViewKit::kSpinnerName), nullptr) << "slot 0 waits";
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(slots[i]->getName().rfind("hot", 0), 0u) << "slot " << i << " holds a hot app";
+        EXPECT_EQ(slots[i]->getChildByName(PromoViewKit::kSpinnerName), nullptr);
+    }
+}
+
+TEST_F(PromoViewsTest, LongNamesAreCutAtAWholeCharacter) {
+    const std::string ascii40(40, 'a');
+    const std::string cjk = "\xE6\x9B\xB4";  // one three-byte character
+    std::string cjk13;
+    for (int i = 0; i < 13; ++i) cjk13 += cjk;  // 39 bytes: byte 36 is the start of the 13th character
+    std::string mixed = "ab";
+    for (int i = 0; i < 12; ++i) mixed += cjk;  // 38 bytes: the cut at 36 falls inside the 12th character
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Pony Meadow", "Pony Meadow"},
+        {ascii40, std::string(36, 'a')},
+        {std::string(36, 'b'), std::string(36, 'b')},
+        {cjk13, cjk13.substr(0, 36)},
+        {mixed, mixed.substr(0, 35)},                                  // "ab" + 11 whole characters
+        {"a-b-" + std::string(40, 'c'), ("a-b-" + std::string(40, 'c')).substr(0, 35)},  // 33 + two dashes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PromoViewKit::cutName(c.name), c.shown);
+    }
+}
+
+}  // namespace

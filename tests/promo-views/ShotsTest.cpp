@@ -1,0 +1,177 @@
+// Shots of every promotion view in the three window shapes, with the sample
+// icons in the feed, written to the build tree's tests/promo-views/shots/
+// for looking at; and the checks a player would notice first: the app page
+// covers the window and the dialogs sit in the middle of it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "PromoViewsFixture.h"
+#include "core/TestReset.h"
+#include "core/TikoButtonLayer.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoPageFactory.h"
+#include "core/TikoScreenManager.h"
+#include "core/TikoUiLayer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "promo/AppView.h"
+#include "promo/CaiNiXiHuanView.h"
+#include "promo/MoreGamesView.h"
+#include "promo/TuiChuView.h"
+#include "state/TikoLocalManager.h"
+
+using namespace engine;
+
+namespace {
+
+// A drawn page behind the pop-ups: the logo page's sky, covering the window.
+class SkyPage : public TikoBaseView {
+public:
+    static SkyPage* create() { return finishCreate(new (std::nothrow) SkyPage()); }
+    void onRun() override {
+        Sprite* sky = Sprite::create("loader/logo_bj.png");
+        const Size win = Director::getInstance()->getVisibleSize();
+        sky->setPosition(win.width / 2.f, win.height / 2.f);
+        sky->setScale(TikoScreenManager::getInstance()->getScreenBigScale(680, 1024));
+        addChild(sky);
+    }
+};
+
+void enterSky(CURRENTSCENE scene) {
+    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
+    TikoScreenManager::getInstance()->changeScene(scene, false);
+}
+
+// The sample catalogue's icons, as the feed would hold them once downloaded.
+const char* const kIcons[] = {"bubblebath", "pony",  "pizza",   "icecream", "castle", "cupcake",
+                              "dentist",    "dino",  "farm",    "fishing",  "garden", "balloon",
+                              "butterfly",  "lullaby", "nails", "paint",    "petvet", "piano",
+                              "planet",     "puzzle", "rocket", "snowman",  "train"};
+const char* const kNames[] = {"Bubble Bath Party", "Pony Meadow", "Pizza Chef", "Ice Cream Truck", "Castle Dress-Up",
+                              "Cupcake Bakery", "Little Dentist", "Dino Dig", "Happy Farm", "Fishing Fun",
+                              "Flower Garden", "Balloon Pop", "Butterfly Friends", "Lullaby Night", "Nail Studio",
+                              "Paint a Picture", "Pet Vet", "Piano Kids", "Planet Trip", "Puzzle Town",
+                              "Rocket Ride", "Snowman Winter", "Train Journey"};
+
+std::vector<APP_TYPE> sampleApps(int from, int n) {
+    std::vector<APP_TYPE> apps;
+    for (int i = 0; i < n; ++i) {
+        const int k = (from + i) % 23;
+        APP_TYPE app;
+        app.id = k;
+        app.name = kNames[k];
+        app.link = std::string("https://play.example/store?id=com.example.kids.") + kIcons[k];
+        apps.push_back(app);
+    }
+    return apps;
+}
+
+struct Shot {
+    const char* name;
+    std::function<void()> build;
+    float settle;        // seconds before the shot
+    bool coversWindow;   // no clear colour left at the corners
+    bool panelInMiddle;  // a light panel at the window's centre
+};
+
+class PromoShotsTest : public PromoViewsFixture {
+protected:
+    void TearDown() override {
+        renderer.reset();
+        PromoViewsFixture::TearDown();
+    }
+    bool openRenderer(int w, int h) {
+        renderer.reset();
+        RendererOptions options;
+        options.width = w;
+        options.height = h;
+        options.headless = true;
+        options.highDpi = false;
+        renderer = Renderer::create(options);
+        if (!renderer) return false;
+        renderer->setClearColor(Color4B(0, 0, 0, 255));
+        return true;
+    }
+    void fillSampleFeed() {
+        AppManager* feed = AppManager::getInstance();
+        feed->tuiChuApps = sampleApps(0, 4);
+        feed->xinApps = sampleApps(4, 6);
+        feed->huoBaoApps = sampleApps(10, 13);
+        for (auto* list : {&feed->tuiChuApps, &feed->xinApps, &feed->huoBaoApps})
+            for (APP_TYPE& app : *list) app.picture = iconPicture(kIcons[app.id]);
+        feed->isTuiChuLoaded = feed->isXinLoaded = feed->isHuoBaoLoaded = true;
+        feed->newType = 0;
+        feed->setisFirst(false);
+    }
+    std::unique_ptr<Renderer> renderer;
+};
+
+bool isClear(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool isLight(const Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+void addToScene(Node* view) { Director::getInstance()->getRunningScene()->addChild(view); }
+
+TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
+    const Shot shots[] = {
+        {"app_page", [] { enterSky(SCENE_MAP); addToScene(AppView::create()); }, 3.f, true, false},
+        {"app_page_scrolled",
+         [] {
+             enterSky(SCENE_MAP);
+             auto* page = AppView::create();
+             addToScene(page);
+             Director::getInstance()->advance(3.f);
+             page->getScrollView()->setContentOffset(page->getScrollView()->getMaxContainerOffset());
+         },
+         0.5f, true, false},
+        {"exit_dialog", [] { enterSky(SCENE_MAKEHAIR); addToScene(TuiChuView::create()); }, 1.5f, true, true},
+        {"guess_you_like",
+         [] {
+             enterSky(SCENE_SHOW);
+             TikoUiLayer::getInstance()->addChild(CaiNiXiHuanView::create());
+         },
+         1.5f, true, true},
+        {"home_button", [] { enterSky(SCENE_HOME); TikoMainLayer::getInstance()->addChild(MoreGamesView::create(), 2); },
+         2.5f, true, false},
+        {"home_page", [] { TikoScreenManager::getInstance()->changeScene(SCENE_HOME, false); }, 3.f, true, false},
+        {"button_layer",
+         [] {
+             enterSky(SCENE_MASK);
+             TikoButtonLayer::getInstance()->onSetOn(nullptr);
+         },
+         1.f, true, false},
+    };
+    const Size windows[] = {{768, 1024}, {1080, 2400}, {1024, 1024}};
+    std::filesystem::create_directories(SALON_SHOT_DIR);
+    for (const Size& win : windows) {
+        const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
+        for (const Shot& shot : shots) {
+            const std::string name = std::string(shot.name) + "_" + std::to_string(w) + "x" + std::to_string(h);
+            SCOPED_TRACE(name);
+            resetAllForTests();
+            HostBridge::getInstance()->setHost(&host);
+            TikoLocalManager::getInstance()->setYinSiAgree(true);
+            if (!openRenderer(w, h)) GTEST_SKIP() << "no headless renderer";
+            open(win.width, win.height, h > 2000 ? 80.f : 0.f);
+            fillSampleFeed();
+            shot.build();
+            advance(shot.settle);
+            renderer->drawScene(scene);
+            Image image = renderer->readPixels();
+            ASSERT_EQ(image.getWidth(), w);
+            image.saveToPNG(std::string(SALON_SHOT_DIR) + "/" + name + ".png");
+            auto at = [&](int x, int y) { return image.getPixel(x, h - 1 - y); };
+            if (shot.coversWindow) {
+                for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}})
+                    EXPECT_FALSE(isClear(at(x, y))) << "corner " << x << "," << y;
+            }
+            if (shot.panelInMiddle) {
+                const Color4B c = at(w / 2, h / 2 - h / 5);
+                EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+            }
+        }
+    }
+}
+
+}  // namespace
