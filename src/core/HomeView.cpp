@@ -16,7 +16,8 @@
 #include "engine/scene/Sprite.h"
 #include "kits/DragonBonesView.h"
 #include "kits/TikoDragonBonesManager.h"
-// The buttons around the page come with their own areas; each one joins the
+// The buttons around the page come with their own areas (the more-games
+// button is src/promo/MoreGamesView); each one joins the
 // page as soon as its header is in the tree.
 #if __has_include("privacy/YinSiZhengCeShuPingView.h")
 #include "privacy/YinSiZhengCeShuPingView.h"

@@ -18,7 +18,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "state/TikoData.h"
-#if __has_include("promo/MoreGamesBtnView.h")  // the promotion's button, once it is part of the game
+#if __has_include("promo/MoreGamesBtnView.h")  // the promotion's button (src/promo)
 #include "promo/MoreGamesBtnView.h"
 #define SALON_HAVE_MORE_GAMES_BTN 1
 #endif

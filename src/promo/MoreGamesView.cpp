@@ -25,7 +25,16 @@ constexpr const char* kFrame = "moregames/mainbtn_more_zh.png";
 constexpr const char* kSpark = "moregames/anniu_gen.plist";
 constexpr float kIconScale = 1.85f;
 constexpr float kSlideIn = 0.5f;
-int pictureCounter = 1;  // the picture every more-games button shows
+int pictureCounter = 1;           // the picture every more-games button shows
+double pictureMovedAt = -1.0;     // director time of the last step; the first tick of a period moves it
+
+// Moves the shared picture on once per period, whichever button ticks first.
+void stepPicture() {
+    const double now = Director::getInstance()->getTotalTime();
+    if (pictureMovedAt >= 0.0 && now - pictureMovedAt < MoreGamesView::kPictureStep * 0.9) return;
+    pictureMovedAt = now;
+    pictureCounter = pictureCounter < MoreGamesView::kPictures ? pictureCounter + 1 : 1;
+}
 
 std::string picture(int k) { return "moregames/" + std::to_string(k) + ".png"; }
 }  // namespace
@@ -35,7 +44,10 @@ MoreGamesView* MoreGamesView::create() { return finishCreate(new (std::nothrow) 
 int MoreGamesView::getPictureCounter() { return pictureCounter; }
 
 #ifdef SALON_TESTING
-void MoreGamesView::resetPictureCounter() { pictureCounter = 1; }
+void MoreGamesView::resetPictureCounter() {
+    pictureCounter = 1;
+    pictureMovedAt = -1.0;
+}
 #endif
 
 Node* MoreGamesView::button() const {
@@ -64,7 +76,7 @@ void MoreGamesView::addAction() {
     more->addChild(icon, -1);
     WeakPtr<Sprite> weakIcon(icon);
     icon->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kPictureStep), CallFunc::create([weakIcon] {
-        pictureCounter = pictureCounter < kPictures ? pictureCounter + 1 : 1;
+        stepPicture();
         Sprite* shown = weakIcon.get();
         if (!shown) return;
         if (Texture2D* next = TextureCache::getInstance().addImage(picture(pictureCounter))) shown->setTexture(next);

@@ -3,8 +3,9 @@
 // three app bubbles that pop out of it. Tapping it opens the app page.
 //
 // Design note: the picture counter is one for the whole process, so every
-// more-games button on screen shows the same picture and each tick of any
-// button moves it on.
+// more-games button shows the same picture; it moves on once per 0.75 s,
+// at the first tick of any button in that period (two buttons ticking do not
+// make it skip pictures).
 #pragma once
 
 #include "core/TikoBaseView.h"

@@ -8,6 +8,7 @@
 #include "PromoViewsFixture.h"
 #include "bridge/TikoSDKManager.h"
 #include "core/TikoBgLayer.h"
+#include "core/TikoButtonLayer.h"
 #include "state/TikoLocalManager.h"
 #include "engine/Director.h"
 #include "engine/scene/Layer.h"
@@ -192,6 +193,8 @@ TEST_F(PromoViewsTest, ClosingTheLastPromotionViewBringsTheBannerBack) {
 }
 
 TEST_F(PromoViewsTest, MoreGamesPictureCyclesEveryThreeQuartersOfASecond) {
+    // One button alone: the button layer's own would move the shared counter too.
+    if (Node* layers = TikoButtonLayer::getInstance()->getMoreGamesBtn()) layers->removeFromParent();
     auto* button = MoreGamesBtnView::create();
     ASSERT_NE(button, nullptr);
     scene->addChild(button);
@@ -208,6 +211,24 @@ TEST_F(PromoViewsTest, MoreGamesPictureCyclesEveryThreeQuartersOfASecond) {
         advance(0.75f);
         EXPECT_TRUE(shows(k)) << "expected picture " << k;
         EXPECT_EQ(MoreGamesView::getPictureCounter(), k);
+    }
+}
+
+TEST_F(PromoViewsTest, EveryMoreGamesButtonShowsTheSamePicture) {
+    Node* layers = TikoButtonLayer::getInstance()->getMoreGamesBtn();
+    ASSERT_NE(layers, nullptr) << "the button layer holds the promotion's button";
+    auto* home = MoreGamesView::create();
+    scene->addChild(home);
+    auto iconOf = [](Node* view) {
+        auto* ui = dynamic_cast<TikoBaseView*>(view)->getUINode();
+        auto* icon = dynamic_cast<Sprite*>(ui->getChildByName("moregames")->getChildByName("icon"));
+        return icon && icon->getTexture() ? icon->getTexture()->getPath() : std::string();
+    };
+    advance(0.375f);
+    for (int i = 0; i < 10; ++i) {
+        advance(0.75f);
+        EXPECT_EQ(iconOf(layers), iconOf(home));
+        EXPECT_FALSE(iconOf(home).empty());
     }
 }
 

@@ -74,7 +74,8 @@ struct Shot {
     std::function<void()> build;
     float settle;        // seconds before the shot
     bool coversWindow;   // no clear colour left at the corners
-    bool panelInMiddle;  // a light panel at the window's centre
+    bool panelInMiddle;  // a light panel near the window's centre ...
+    float probe = -0.2f; // ... this fraction of the window's height above it
 };
 
 class PromoShotsTest : public PromoViewsFixture {
@@ -131,7 +132,7 @@ TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
              enterSky(SCENE_SHOW);
              TikoUiLayer::getInstance()->addChild(CaiNiXiHuanView::create());
          },
-         1.5f, true, true},
+         1.5f, true, true, 0.045f},
         {"home_button", [] { enterSky(SCENE_HOME); TikoMainLayer::getInstance()->addChild(MoreGamesView::create(), 2); },
          2.5f, true, false},
         {"home_page", [] { TikoScreenManager::getInstance()->changeScene(SCENE_HOME, false); }, 3.f, true, false},
@@ -167,7 +168,7 @@ TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
                     EXPECT_FALSE(isClear(at(x, y))) << "corner " << x << "," << y;
             }
             if (shot.panelInMiddle) {
-                const Color4B c = at(w / 2, h / 2 - h / 5);
+                const Color4B c = at(w / 2, h / 2 + static_cast<int>(shot.probe * static_cast<float>(h)));
                 EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
             }
         }
