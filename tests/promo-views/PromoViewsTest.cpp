@@ -14,7 +14,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoUiLayer.h"
 #include "promo/AddMoreView.h"
+#include "promo/CaiNiXiHuanView.h"
+#include "promo/MoreGamesView.h"
 #include "promo/AppView.h"
 #include "promo/MoreGamesBtnView.h"
 #include "promo/PromoViewKit.h"
@@ -273,6 +277,48 @@ TEST_F(PromoViewsTest, LongNamesAreCutAtAWholeCharacter) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PromoViewKit::cutName(c.name), c.shown);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PromoViewsTest, MoreGamesButtonsAndBubblesOpenWhatTheyShow) {
+    fillFeed(3, 1, 5);
+    auto* home = MoreGamesView::create();
+    scene->addChild(home);
+    advance(3.f);  // the button slid in and the bubbles popped out
+    Node* button = home->getUINode()->getChildByName("moregames");
+    auto* bubbles = dynamic_cast<AddMoreView*>(button->getChildByName("addMoreView"));
+    ASSERT_NE(bubbles, nullptr);
+    ASSERT_TRUE(bubbles->isActive());
+    Node* first = bubbles->getUINode()->getChildByName("root")->getChildren().front();
+    ASSERT_EQ(first->getName(), "new0") << "the first bubble holds the one new app";
+    tap(where(first));
+    EXPECT_EQ(opened("https://play.example/store?id=com.example.new0"), 1u);
+    EXPECT_EQ(scene->getChildByName("app_view"), nullptr) << "a bubble is not the button";
+
+    tap(where(button));
+    EXPECT_NE(scene->getChildByName("app_view"), nullptr);
+}
+
+TEST_F(PromoViewsTest, GuessYouLikePausesThePageUntilClosed) {
+    fillFeed(3, 4, 2);
+    Node* page = Node::create();
+    TikoMainLayer::getInstance()->addUINode(page);
+    auto* pop = CaiNiXiHuanView::create();
+    TikoUiLayer::getInstance()->addChild(pop);
+    EXPECT_TRUE(page->isPaused());
+    advance(1.f);
+    Node* root = pop->getUINode()->getChildByName("bg")->getChildByName("kuang_root");
+    const std::vector<std::string> names = shownSlots(root);
+    EXPECT_EQ(names.size(), 2u) << "two hot apps for three slots";
+    const int shownBefore = hostCalls("showBanner");
+    tap(where(pop->getUINode()->getChildByName("bg")->getChildByName("btn_close")));
+    advance(1.f);
+    EXPECT_FALSE(page->isPaused());
+    EXPECT_EQ(TikoUiLayer::getInstance()->getChildByName("cai_view"), nullptr);
+    EXPECT_EQ(hostCalls("showBanner"), shownBefore + 1);
 }
 
 }  // namespace

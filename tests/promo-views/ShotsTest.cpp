@@ -75,7 +75,7 @@ struct Shot {
     float settle;        // seconds before the shot
     bool coversWindow;   // no clear colour left at the corners
     bool panelInMiddle;  // a light panel near the window's centre ...
-    float probe = -0.2f; // ... this fraction of the window's height above it
+    float probe = -205.f; // ... this many design points above it
 };
 
 class PromoShotsTest : public PromoViewsFixture {
@@ -132,7 +132,7 @@ TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
              enterSky(SCENE_SHOW);
              TikoUiLayer::getInstance()->addChild(CaiNiXiHuanView::create());
          },
-         1.5f, true, true, 0.045f},
+         1.5f, true, true, 100.f},
         {"home_button", [] { enterSky(SCENE_HOME); TikoMainLayer::getInstance()->addChild(MoreGamesView::create(), 2); },
          2.5f, true, false},
         {"home_page", [] { TikoScreenManager::getInstance()->changeScene(SCENE_HOME, false); }, 3.f, true, false},
@@ -168,7 +168,8 @@ TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
                     EXPECT_FALSE(isClear(at(x, y))) << "corner " << x << "," << y;
             }
             if (shot.panelInMiddle) {
-                const Color4B c = at(w / 2, h / 2 + static_cast<int>(shot.probe * static_cast<float>(h)));
+                const float s = TikoScreenManager::getInstance()->getScreenSmallScale(680, 1024);
+                const Color4B c = at(w / 2, h / 2 + static_cast<int>(shot.probe * s));
                 EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
             }
         }
