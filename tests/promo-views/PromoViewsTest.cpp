@@ -322,3 +322,77 @@ TEST_F(PromoViewsTest, GuessYouLikePausesThePageUntilClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each view polls under its own tag while its lists are missing, and fills once they arrive.
+TEST_F(PromoViewsTest, ViewsWaitForTheirListsUnderTheirTags) {
+    fillFeed(0, 0, 0);
+    auto* page = AppView::create();
+    scene->addChild(page);
+    auto* dialog = TuiChuView::create();
+    scene->addChild(dialog);
+    auto* pop = CaiNiXiHuanView::create();
+    TikoUiLayer::getInstance()->addChild(pop);
+    auto* bubbles = AddMoreView::create();
+    scene->addChild(bubbles);
+    advance(2.f);
+    EXPECT_NE(page->getActionByTag(AppView::kWaitTag), nullptr);
+    EXPECT_NE(dialog->getActionByTag(TuiChuView::kWaitTag), nullptr);
+    EXPECT_NE(pop->getActionByTag(CaiNiXiHuanView::kWaitTag), nullptr);
+    EXPECT_NE(bubbles->getActionByTag(AddMoreView::kWaitTag), nullptr);
+
+    fillFeed(3, 4, 6);  // the lists arrive
+    advance(3.f);
+    EXPECT_EQ(page->getActionByTag(AppView::kWaitTag), nullptr);
+    EXPECT_EQ(dialog->getActionByTag(TuiChuView::kWaitTag), nullptr);
+    EXPECT_EQ(pop->getActionByTag(CaiNiXiHuanView::kWaitTag), nullptr);
+    EXPECT_EQ(bubbles->getActionByTag(AddMoreView::kWaitTag), nullptr);
+    EXPECT_EQ(page->getHotRowTotal(), 2);
+    EXPECT_EQ(shownSlots(hotRows(page)->getChildByTag(1)->getChildByName("gengduo")).size(), 2u);
+    EXPECT_EQ(shownSlots(dialog->getUINode()->getChildByName("gengduo")).size(), 3u);
+}
+
+// An icon whose picture has not arrived keeps a spinner and is tried again until it has.
+TEST_F(PromoViewsTest, MissingPictureKeepsItsSpinnerUntilItArrives) {
+    fillFeed(1, 4, 4);
+    AppManager::getInstance()->tuiChuApps[0].picture = nullptr;
+    back();
+    advance(1.f);
+    auto* dialog = dynamic_cast<TuiChuView*>(scene->getChildByName("tuichu_view"));
+    ASSERT_NE(dialog, nullptr);
+    Node* loading = dialog->getUINode()->getChildByName("loading_node");
+    Node* slot = dialog->getUINode()->getChildByName("gengduo")->getChildren().front();
+    EXPECT_NE(loading->getChildByTag(slot->getTag()), nullptr) << "still loading";
+    EXPECT_EQ(slot->getChildByName("icon"), nullptr);
+
+    AppManager::getInstance()->tuiChuApps[0].picture = tinyPicture();
+    advance(0.5f);
+    EXPECT_EQ(loading->getChildByTag(slot->getTag()), nullptr);
+    EXPECT_NE(slot->getChildByName("icon"), nullptr);
+}
+
+// The first page of a process fades its icons in; later pages fill at once.
+TEST_F(PromoViewsTest, FirstAppPageFadesItsIconsIn) {
+    fillFeed(3, 4, 5, true);
+    auto* first = AppView::create();
+    scene->addChild(first);
+    advance(0.7f);  // the first icons are on their way in
+    Node* xin = first->getUINode()->getChildByName("gundong")->getChildByName("xin");
+    Node* icon = xin->getChildren().front()->getChildByName("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_LT(icon->getOpacity(), 255);
+    advance(3.f);
+    EXPECT_EQ(icon->getOpacity(), 255);
+    first->closeView();
+    advance(1.f);
+    EXPECT_FALSE(AppManager::getInstance()->getisFirst()) << "the first page has closed";
+
+    auto* later = AppView::create();
+    scene->addChild(later);
+    Node* again = later->getUINode()->getChildByName("gundong")->getChildByName("xin")->getChildren().front();
+    ASSERT_NE(again->getChildByName("icon"), nullptr) << "filled at once";
+    EXPECT_EQ(again->getChildByName("icon")->getOpacity(), 255);
+}
+
+}  // namespace
