@@ -327,9 +327,7 @@ void AppView::onTouchEnded(Touch* touch, Event* event) {
     Node* bar = closeBar_.get();
     Node* close = bar ? bar->getChildByName("close") : nullptr;
     if (clicked == close) {
-        const float sx = close->getScaleX(), sy = close->getScaleY();
-        close->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f * sx, 0.7f * sy),
-                                          ScaleTo::create(0.1f, 0.9f * sx, 1.1f * sy), ScaleTo::create(0.1f, sx, sy)));
+        PromoViewKit::squash(close);
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         closeView();
         return;

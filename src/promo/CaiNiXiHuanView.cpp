@@ -178,6 +178,7 @@ void CaiNiXiHuanView::onTouchEnded(Touch*, Event*) {
         PromoViewKit::openFirstNamed(AppManager::getInstance()->huoBaoApps, clicked->getName());
         return;
     }
+    PromoViewKit::squash(clicked);
     if (clicked->getName() == "btn_close") {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         active_ = false;

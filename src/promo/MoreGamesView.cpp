@@ -125,6 +125,7 @@ bool MoreGamesView::onTouchBegan(Touch* touch, Event*) {
 
 void MoreGamesView::onTouchEnded(Touch*, Event*) {
     if (!getClickNode() || getClickNode() != button()) return;
+    PromoViewKit::squash(getClickNode());
     setClickNode(nullptr);
     TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
     if (Scene* scene = Director::getInstance()->getRunningScene())

@@ -170,6 +170,7 @@ void TuiChuView::onTouchEnded(Touch*, Event*) {
         return;
     }
     if (!ui) return;
+    PromoViewKit::squash(clicked);
     if (clicked == ui->getChildByName("close")) {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         active_ = false;
