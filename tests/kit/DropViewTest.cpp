@@ -3,6 +3,7 @@
 // the landing does to the drop node and its shadows, the trail, and copies of
 // each kind of node.
 #include <cmath>
+#include <string>
 
 #include "KitFixture.h"
 #include "core/TikoMainLayer.h"
@@ -101,7 +102,10 @@ TEST_P(DragTest, OneDragCallsItsHooksInOrderAndTheCopyFliesHome) {
     EXPECT_EQ(played("click_btn.mp3"), 0) << "a drag is no tap";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, DragTest, ::testing::Values(Window{768, 1024}, Window{1080, 2400}));
+INSTANTIATE_TEST_SUITE_P(Windows, DragTest, ::testing::Values(Window{768, 1024}, Window{1080, 2400}),
+                         [](const ::testing::TestParamInfo<Window>& info) {
+                             return std::to_string(int(info.param.w)) + "x" + std::to_string(int(info.param.h));
+                         });
 
 class DropViewTest : public KitFixture {
 protected:
