@@ -1,6 +1,7 @@
 // Drag costs: a paged box of nine tools with one tool dragged (copy and
 // trail on the effect layer); each iteration is one finger move on a circle,
-// then optionally one frame stepped and drawn headless.
+// then optionally one frame stepped and drawn headless (and read back, so
+// that the frame is finished, not only queued).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -89,6 +90,7 @@ void BM_DragMove(benchmark::State& state) {
     setUp();
     int i = 0;
     for (auto _ : state) Director::getInstance()->handleTouch(TouchPhase::Moved, onCircle(i++));
+    state.counters["dragging"] = TikoEffectLayer::getInstance()->getChildByName("drop_view") ? 1 : 0;
 }
 
 void BM_DragFrame(benchmark::State& state) {
@@ -103,11 +105,13 @@ void BM_DragFrame(benchmark::State& state) {
         Director::getInstance()->handleTouch(TouchPhase::Moved, onCircle(i++));
         Director::getInstance()->stepFrame();
         renderer->drawScene(scene);
+        if (state.range(0)) benchmark::DoNotOptimize(renderer->readPixels());  // waits for the frame
     }
+    state.counters["dragging"] = TikoEffectLayer::getInstance()->getChildByName("drop_view") ? 1 : 0;
 }
 
 BENCHMARK(BM_DragMove)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);  // 1: read back, so the GPU finishes
 
 }  // namespace
 

@@ -25,7 +25,9 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 // s without its last n characters ("" when it is shorter).
-std::string dropLast(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, s.size() - n) : std::string(); }
+std::string dropLast(const std::string& s, size_t n) {
+    return s.size() > n ? s.substr(0, s.size() - n) : std::string();
+}
 std::string lastChars(const std::string& s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
 
 bool isLocked(Node* node) { return TikoLockManager::getInstance()->getNodeIsLock(node); }

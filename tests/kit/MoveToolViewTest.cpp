@@ -141,7 +141,8 @@ TEST_F(MoveToolViewTest, TheDotsAreCentredAcrossTheDesignWidth) {
     for (int i = 0; i < 3; ++i) {
         Node* dot = dots->getChildren()[static_cast<size_t>(i)];
         const Size size = dot->getContentSize();
-        EXPECT_FLOAT_EQ(dot->getPositionX(), 1.5f * size.width * static_cast<float>(i) + (768.f - 4.5f * size.width) / 2.f);
+        const float x = 1.5f * size.width * static_cast<float>(i) + (768.f - 4.5f * size.width) / 2.f;
+        EXPECT_FLOAT_EQ(dot->getPositionX(), x);
         EXPECT_FLOAT_EQ(dot->getPositionY(), 0.75f * size.height);
     }
     // Redrawn, not added to.
