@@ -63,6 +63,7 @@ void Director::purgeCachedData() {
 }
 
 void Director::reset() {
+    for (auto& hook : resetHooks_) hook();
     endScene();
     AutoreleasePool::getInstance().drain();
     actions_.removeAll();

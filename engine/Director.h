@@ -71,6 +71,8 @@ public:
     // Hooks run by purgeCachedData(), such as the texture cache's purge.
     void addPurgeHook(std::function<void()> hook) { purgeHooks_.push_back(std::move(hook)); }
     void purgeCachedData();
+    // Hooks run first thing by reset(), such as cancelling the texture cache's prefetches.
+    void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
 
     // Back to the state of first use: no scene, no actions, schedules,
     // listeners or tasks, an empty pool. For tests and shutdown.
@@ -91,6 +93,7 @@ private:
     unsigned long frames_ = 0;
     FrameRenderer* renderer_ = nullptr;
     std::vector<std::function<void()>> purgeHooks_;
+    std::vector<std::function<void()>> resetHooks_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/formats/JsonChecker.h"
 #include "engine/formats/LayoutTimeline.h"
+#include "engine/formats/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystem.h"
@@ -420,7 +421,98 @@ Node* loadFile(const std::string& file, LoadState& state, LayoutTimeline** timel
     return root;
 }
 
+// --- Listing -------------------------------------------------------------------
+
+class PictureLister {
+public:
+    void addUnique(const std::string& name) {
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+
+    void listFile(const std::string& file) {
+        const std::string path = FileUtils::getInstance().fullPathForFilename(file);
+        if (path.empty()) {
+            log("LayoutReader: %s: file not found", file.c_str());
+            return;
+        }
+        if (std::find(files_.begin(), files_.end(), path) != files_.end() ||
+            static_cast<int>(files_.size()) >= LayoutReader::kMaxFileNesting)
+            return;  // the build logs these
+        std::string text;
+        if (!FileUtils::getInstance().getContents(path, text)) return;
+        bytes_ += text.size();
+        if (bytes_ > kMaxBytesPerLoad) return;
+        rapidjson::Document doc;
+        JsonChecker ck;
+        if (!ck.parse(text.data(), text.size(), doc) || !doc.IsObject()) return;
+        files_.push_back(path);
+        listNode(doc, 0);
+        files_.pop_back();
+    }
+
+    std::vector<std::string> out;
+
+private:
+    static const char* stringMember(const Value& v, const char* key) {
+        auto it = v.FindMember(key);
+        return it != v.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
+    }
+
+    void listNode(const Value& v, int depth) {
+        if (!v.IsObject() || depth > LayoutReader::kMaxTreeDepth || ++nodes_ > LayoutReader::kMaxNodes) return;
+        const char* typeText = stringMember(v, "type");
+        const std::string type = typeText ? typeText : "node";
+        if (type == "sprite") {
+            if (const char* picture = stringMember(v, "picture")) addUnique(picture);
+            auto keys = v.FindMember("keys");
+            if (keys != v.MemberEnd() && keys->value.IsObject()) {
+                auto track = keys->value.FindMember("picture");
+                if (track != keys->value.MemberEnd() && track->value.IsArray())
+                    for (const Value& key : track->value.GetArray())
+                        if (key.IsObject())
+                            if (const char* picture = stringMember(key, "value")) addUnique(picture);
+            }
+        } else if (type == "layout") {
+            if (const char* file = stringMember(v, "file")) listFile(file);
+        } else if (type == "particle") {
+            if (const char* file = stringMember(v, "file")) listParticle(file);
+        }
+        auto children = v.FindMember("children");
+        if (children != v.MemberEnd() && children->value.IsArray())
+            for (const Value& c : children->value.GetArray()) listNode(c, depth + 1);
+    }
+
+    // The texture as ParticleSystem looks for it: beside the file first, then by name.
+    void listParticle(const std::string& file) {
+        FileUtils& files = FileUtils::getInstance();
+        const std::string path = files.fullPathForFilename(file);
+        std::string text;
+        if (path.empty() || !files.getContents(path, text)) return;
+        const std::string name = PropertyList::parse(text, file)["textureFileName"].asString();
+        if (name.empty()) return;
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos && name[0] != '/') {
+            const std::string beside = path.substr(0, slash) + "/" + name;
+            if (files.isFileExist(beside)) {
+                addUnique(beside);
+                return;
+            }
+        }
+        addUnique(name);
+    }
+
+    std::vector<std::string> files_;  // full paths being listed, outermost first
+    size_t bytes_ = 0;
+    int nodes_ = 0;
+};
+
 }  // namespace
+
+std::vector<std::string> LayoutReader::listPictures(const std::string& file) {
+    PictureLister lister;
+    lister.listFile(file);
+    return std::move(lister.out);
+}
 
 Node* LayoutReader::createNode(const std::string& file) { return createNode(file, nullptr); }
 

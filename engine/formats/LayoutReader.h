@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -49,6 +50,14 @@ public:
     // The same from a document in memory; name only appears in log lines.
     static Node* createNodeFromString(const std::string& json, const std::string& name,
                                       LayoutTimeline** timeline = nullptr);
+
+    // --- Listing ---------------------------------------------------------
+    // Every picture the file will load, without building anything: sprite
+    // pictures, picture keys, the files of nested layouts and the textures of
+    // particle files (as ParticleSystem finds them). Each name once, in file
+    // order, as the texture cache is to be asked for it. A missing or broken
+    // file lists what could be read; registered node types are not looked into.
+    static std::vector<std::string> listPictures(const std::string& file);
 
     // The action that plays a timeline from frame 0: the timeline itself when
     // played once, wrapped in a RepeatForever when looping. Null for null.

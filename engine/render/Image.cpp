@@ -13,8 +13,34 @@
 namespace engine {
 namespace {
 
-// Converts any surface to RGBA32 and copies its rows into the image.
+// Copies any surface into RGBA rows. The two layouts SDL_image gives for
+// PNG (RGBA, and RGB for opaque pictures without a colour key) are copied or widened by hand,
+// which is several times quicker than SDL's generic conversion; anything
+// else goes through SDL_ConvertSurfaceFormat.
 bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t>& pixels) {
+    const Uint32 format = surface->format->format;
+    if ((format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_RGB24) && !SDL_MUSTLOCK(surface) &&
+        !SDL_HasColorKey(surface)) {  // a colour key (tRNS) needs SDL's conversion to turn into alpha
+        width = surface->w;
+        height = surface->h;
+        pixels.resize(static_cast<size_t>(width) * height * 4);
+        const auto* rows = static_cast<const uint8_t*>(surface->pixels);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* src = rows + static_cast<size_t>(y) * surface->pitch;
+            uint8_t* dst = &pixels[static_cast<size_t>(y) * width * 4];
+            if (format == SDL_PIXELFORMAT_RGBA32) {
+                std::memcpy(dst, src, static_cast<size_t>(width) * 4);
+                continue;
+            }
+            for (int x = 0; x < width; ++x, src += 3, dst += 4) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+                dst[3] = 255;
+            }
+        }
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     width = rgba->w;
@@ -125,15 +151,20 @@ Image::Image(int width, int height, Color4B fill) {
 
 bool Image::loadFromFile(const std::string& path) {
     *this = Image();
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    // One read of the whole file: byte-wise stream iterators cost more than the inflate of a small picture.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::string bytes;
+    if (length >= 0 && length <= std::streamoff(INT32_MAX)) {
+        bytes.resize(static_cast<size_t>(length));
+        in.seekg(0);
+        in.read(&bytes[0], length);
+    }
+    if (length < 0 || !in) {
         log("Image: cannot read %s", path.c_str());
         return false;
     }
-    SDL_Surface* surface = bytes.size() > size_t(INT32_MAX)
-                               ? nullptr
-                               : decodePngOrJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    SDL_Surface* surface = decodePngOrJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!surface) {
         log("Image: cannot decode %s: %s", path.c_str(), IMG_GetError());
         return false;

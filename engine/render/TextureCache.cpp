@@ -1,18 +1,67 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL2/SDL_image.h>  // IMG_Init, once on the main thread before any worker decodes
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 #include "engine/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/render/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
+namespace {
+
+// One picture being decoded by a worker. The fields below the mutex line are
+// shared with the worker; the rest belong to the main thread.
+struct PrefetchJob {
+    explicit PrefetchJob(std::string p) : path(std::move(p)) {}
+    const std::string path;
+    std::vector<TextureCache::PrefetchId> waiters;  // batches that want it
+    // --- guarded by Prefetcher::mutex ---
+    bool cancelled = false;  // not wanted any more: a worker that has not started skips it
+    bool started = false;
+    bool finished = false;
+    bool ok = false;
+    Image image;
+};
+
+struct PrefetchBatch {
+    size_t pending = 0;  // jobs still to land
+    std::function<void()> done;
+    std::vector<Texture2D*> held;  // retained until endPrefetch
+    bool finished = false;
+};
+
+}  // namespace
+
+struct TextureCache::Prefetcher {
+    WorkerPool pool{kPrefetchThreads};
+    std::unordered_map<std::string, std::shared_ptr<PrefetchJob>> jobs;  // by full path, in flight
+    std::unordered_map<PrefetchId, PrefetchBatch> batches;
+    PrefetchId nextId = 1;
+    bool imageInit = false;
+
+    std::mutex mutex;  // guards the job fields marked above and decoded
+    std::condition_variable landed;
+    std::vector<std::shared_ptr<PrefetchJob>> decoded;  // finished by a worker, not yet delivered
+};
+
+TextureCache::TextureCache() : prefetcher_(new Prefetcher()) {}
+
+TextureCache::~TextureCache() = default;
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* cache = [] {
         auto* c = new TextureCache();  // lives for the whole process
         c->loader_ = &TextureCache::decodeFile;
         Director::getInstance()->addPurgeHook([c] { c->removeUnusedTextures(); });
+        Director::getInstance()->addResetHook([c] { c->stopPrefetching(); });
         return c;
     }();
     return *cache;
@@ -22,6 +71,19 @@ Texture2D* TextureCache::decodeFile(const std::string& fullPath) {
     Image image;
     if (!image.loadFromFile(fullPath)) return nullptr;
     return Texture2D::createWithImage(std::move(image));
+}
+
+bool TextureCache::hasDefaultLoader() const {
+    using Fn = Texture2D* (*)(const std::string&);
+    const Fn* fn = loader_.target<Fn>();
+    return fn && *fn == &TextureCache::decodeFile;
+}
+
+Texture2D* TextureCache::cacheDecoded(const std::string& path, Texture2D* texture) {
+    texture->retain();
+    texture->setPath(path);
+    textures_[path] = texture;
+    return texture;
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -53,20 +115,22 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     auto it = textures_.find(path);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        ++stats_.hits;
+        return it->second;
+    }
+    if (Texture2D* landed = takeInFlight(path)) return landed;
     if (!loader_) {
         log("TextureCache: no image decoder installed; cannot load %s", path.c_str());
         return nullptr;
     }
+    ++stats_.misses;
     Texture2D* texture = loader_(path);
     if (!texture) {
         log("TextureCache: cannot decode %s", path.c_str());
         return nullptr;
     }
-    texture->retain();
-    texture->setPath(path);
-    textures_[path] = texture;
-    return texture;
+    return cacheDecoded(path, texture);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
@@ -77,6 +141,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+    // Textures a prefetch holds have a second reference, so they stay.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -88,8 +153,230 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    cancelAllPrefetches();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }
+
+// ---------------------------------------------------------------------------
+// Prefetch
+
+namespace {
+
+// Lands one job: every batch waiting for it takes the texture (null: the
+// picture failed) and counts down; the ids of batches now complete are added to due.
+void settle(std::unordered_map<TextureCache::PrefetchId, PrefetchBatch>& batches, const PrefetchJob& job,
+            Texture2D* texture, std::vector<TextureCache::PrefetchId>& due) {
+    for (TextureCache::PrefetchId id : job.waiters) {
+        auto it = batches.find(id);
+        if (it == batches.end()) continue;
+        PrefetchBatch& batch = it->second;
+        if (texture) {
+            texture->retain();
+            batch.held.push_back(texture);
+        }
+        if (batch.pending > 0 && --batch.pending == 0) {
+            batch.finished = true;
+            due.push_back(id);
+        }
+    }
+}
+
+}  // namespace
+
+TextureCache::PrefetchId TextureCache::prefetch(const std::vector<std::string>& names, std::function<void()> done) {
+    Prefetcher& state = *prefetcher_;
+    const PrefetchId id = state.nextId++;
+    if (state.nextId == 0) state.nextId = 1;
+    PrefetchBatch& batch = state.batches[id];
+    batch.done = std::move(done);
+    const bool offThread = hasDefaultLoader();
+    if (offThread && !state.imageInit) {
+        // SDL_image sets its decoders up on first use, which is not safe from
+        // two threads at once; after this the workers only read that state.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        state.imageInit = true;
+    }
+
+    std::vector<std::string> seen;
+    for (const std::string& name : names) {
+        const std::string path = FileUtils::getInstance().fullPathForFilename(name);
+        if (path.empty()) {
+            log("TextureCache: prefetch: picture not found: %s", name.c_str());
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        auto cached = textures_.find(path);
+        if (cached != textures_.end()) {
+            cached->second->retain();
+            batch.held.push_back(cached->second);
+            continue;
+        }
+        if (!offThread) {  // a stand-in loader: main thread only
+            if (Texture2D* texture = addImage(path)) {
+                texture->retain();
+                batch.held.push_back(texture);
+            }
+            continue;
+        }
+        ++batch.pending;
+        auto flying = state.jobs.find(path);
+        if (flying != state.jobs.end()) {
+            flying->second->waiters.push_back(id);
+            continue;
+        }
+        auto job = std::make_shared<PrefetchJob>(path);
+        job->waiters.push_back(id);
+        state.jobs[path] = job;
+        Prefetcher* shared = &state;
+        state.pool.post([shared, job] {
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                if (job->cancelled) return;
+                job->started = true;
+            }
+            Image image;
+            const bool ok = image.loadFromFile(job->path);  // logs the file when it fails
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                job->image = std::move(image);
+                job->ok = ok;
+                job->finished = true;
+                if (!job->cancelled) shared->decoded.push_back(job);
+            }
+            shared->landed.notify_all();
+            Director::getInstance()->post([] { TextureCache::getInstance().deliverPrefetched(); });
+        });
+    }
+    if (batch.pending == 0) {  // nothing to wait for; done still runs at the start of a frame
+        batch.finished = true;
+        Director::getInstance()->post([id] { TextureCache::getInstance().runDone({id}); });
+    }
+    return id;
+}
+
+void TextureCache::deliverPrefetched() {
+    Prefetcher& state = *prefetcher_;
+    std::vector<std::shared_ptr<PrefetchJob>> landed;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        landed.swap(state.decoded);
+    }
+    std::vector<PrefetchId> due;
+    for (const std::shared_ptr<PrefetchJob>& job : landed) {
+        auto it = state.jobs.find(job->path);
+        if (it == state.jobs.end() || it->second != job) continue;  // cancelled, or taken by addImage
+        state.jobs.erase(it);
+        Texture2D* texture = nullptr;
+        auto cached = textures_.find(job->path);
+        if (cached != textures_.end()) {
+            texture = cached->second;
+        } else if (job->ok) {
+            texture = Texture2D::createWithImage(std::move(job->image));
+            if (texture) {
+                cacheDecoded(job->path, texture);
+                ++stats_.prefetchDecodes;
+            }
+        }
+        settle(state.batches, *job, texture, due);
+    }
+    runDone(due);
+}
+
+Texture2D* TextureCache::takeInFlight(const std::string& path) {
+    Prefetcher& state = *prefetcher_;
+    auto it = state.jobs.find(path);
+    if (it == state.jobs.end()) return nullptr;
+    std::shared_ptr<PrefetchJob> job = it->second;
+    state.jobs.erase(it);
+    bool decodeHere = false;
+    {
+        std::unique_lock<std::mutex> lock(state.mutex);
+        if (!job->started) {
+            job->cancelled = true;  // the worker skips it; decoding here is quicker than queueing
+            decodeHere = true;
+        } else {
+            state.landed.wait(lock, [&] { return job->finished; });
+        }
+    }
+    Texture2D* texture = nullptr;
+    if (decodeHere) {
+        ++stats_.misses;
+        texture = loader_ ? loader_(path) : nullptr;
+    } else {
+        ++stats_.waits;
+        ++stats_.prefetchDecodes;
+        if (job->ok) texture = Texture2D::createWithImage(std::move(job->image));
+    }
+    if (texture) cacheDecoded(path, texture);
+    else log("TextureCache: cannot decode %s", path.c_str());
+    std::vector<PrefetchId> due;
+    settle(state.batches, *job, texture, due);
+    // Done callbacks never run inside the build that asked for this picture.
+    if (!due.empty()) Director::getInstance()->post([due] { TextureCache::getInstance().runDone(due); });
+    // If the worker had finished, its entry in decoded is skipped on delivery: the job left jobs above.
+    return texture;
+}
+
+void TextureCache::runDone(const std::vector<PrefetchId>& ids) {
+    for (PrefetchId id : ids) {
+        auto it = prefetcher_->batches.find(id);
+        if (it == prefetcher_->batches.end() || !it->second.done) continue;  // ended meanwhile
+        std::function<void()> done = std::move(it->second.done);
+        it->second.done = nullptr;
+        done();  // may start or end prefetches
+    }
+}
+
+void TextureCache::endPrefetch(PrefetchId id) {
+    Prefetcher& state = *prefetcher_;
+    auto it = state.batches.find(id);
+    if (it == state.batches.end()) return;
+    std::vector<Texture2D*> held = std::move(it->second.held);
+    state.batches.erase(it);
+    // Jobs that only this batch wanted and no worker has started are dropped.
+    for (auto job = state.jobs.begin(); job != state.jobs.end();) {
+        auto& waiters = job->second->waiters;
+        waiters.erase(std::remove(waiters.begin(), waiters.end(), id), waiters.end());
+        bool dropped = false;
+        if (waiters.empty()) {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            if (!job->second->started) {
+                job->second->cancelled = true;
+                dropped = true;
+            }
+        }
+        job = dropped ? state.jobs.erase(job) : std::next(job);
+    }
+    for (Texture2D* texture : held) texture->release();
+}
+
+bool TextureCache::isPrefetchDone(PrefetchId id) const {
+    auto it = prefetcher_->batches.find(id);
+    return it == prefetcher_->batches.end() || (it->second.finished && !it->second.done);
+}
+
+void TextureCache::cancelAllPrefetches() {
+    Prefetcher& state = *prefetcher_;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (auto& job : state.jobs) job.second->cancelled = true;
+        state.decoded.clear();
+    }
+    state.jobs.clear();
+    std::unordered_map<PrefetchId, PrefetchBatch> batches;
+    batches.swap(state.batches);
+    for (auto& entry : batches)
+        for (Texture2D* texture : entry.second.held) texture->release();
+}
+
+void TextureCache::stopPrefetching() {
+    cancelAllPrefetches();
+    prefetcher_->pool.stop();  // a decode under way finishes; its result is dropped
+    std::lock_guard<std::mutex> lock(prefetcher_->mutex);
+    prefetcher_->decoded.clear();
+}
+
 
 }  // namespace engine

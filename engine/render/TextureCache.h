@@ -3,11 +3,18 @@
 // which is how pages let go of their pictures between page changes. The
 // default decoder is SDL2_image; it only decodes, so the cache works without
 // a GPU and the renderer uploads each texture on its first draw.
+//
+// Design note: prefetch() decodes on a few worker threads into plain Images;
+// only the main thread makes Texture2D objects and touches the map, in a
+// task the workers post to the director. A page about to be built asks for
+// its pictures ahead, and its build then finds them cached.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -37,9 +44,55 @@ public:
     void setLoader(Loader loader) { loader_ = std::move(loader); }
     static Texture2D* decodeFile(const std::string& fullPath);  // the SDL2_image loader
 
+    // --- Prefetch ------------------------------------------------------------
+    // Main thread only, like the rest of the cache.
+    using PrefetchId = unsigned;  // 0: no prefetch
+    static constexpr int kPrefetchThreads = 3;
+    // Starts decoding the named pictures on the worker threads. Names resolve
+    // through the search paths now; a missing one is logged and skipped. A
+    // picture already cached or in flight is not decoded again. Textures are
+    // made and cached on the main thread at the start of a frame, and done
+    // runs there once every picture is in (never inside this call). The
+    // prefetch holds each of its textures, so purges keep them until
+    // endPrefetch(). With a loader other than decodeFile installed, pictures
+    // are loaded at once on the main thread through it.
+    PrefetchId prefetch(const std::vector<std::string>& names, std::function<void()> done = nullptr);
+    // Lets a prefetch go: its textures fall back under the purge rules; one
+    // still in flight is cancelled and its done never runs. Unknown ids: nothing.
+    void endPrefetch(PrefetchId id);
+    bool isPrefetchDone(PrefetchId id) const;  // true once done ran, and for ended or unknown ids
+    // Cancels every prefetch (no done runs) and waits for the worker threads
+    // to stop; the director's reset calls it. A later prefetch starts them again.
+    void stopPrefetching();
+    // Caches what the workers have decoded and runs the done callbacks that
+    // are due. The workers post it to the director; tests may call it.
+    void deliverPrefetched();
+
+    // --- Counters ---------------------------------------------------------------
+    struct Stats {
+        unsigned long hits = 0;             // addImage found the texture cached
+        unsigned long misses = 0;           // addImage had to decode on the spot
+        unsigned long waits = 0;            // addImage waited for a prefetch in flight
+        unsigned long prefetchDecodes = 0;  // pictures decoded by the workers
+    };
+    const Stats& getStats() const { return stats_; }
+    void resetStats() { stats_ = Stats(); }
+
 private:
+    struct Prefetcher;  // jobs, batches and the worker pool
+
+    TextureCache();
+    ~TextureCache();  // never run: the cache lives for the whole process
+    Texture2D* cacheDecoded(const std::string& path, Texture2D* texture);  // retains; replaces nothing
+    Texture2D* takeInFlight(const std::string& path);                      // null when not in flight
+    void cancelAllPrefetches();  // no done runs; the workers carry on
+    void runDone(const std::vector<PrefetchId>& ids);  // the done of each batch still there
+    bool hasDefaultLoader() const;
+
     std::unordered_map<std::string, Texture2D*> textures_;  // key: full path; retained
     Loader loader_;
+    Stats stats_;
+    std::unique_ptr<Prefetcher> prefetcher_;
 };
 
 }  // namespace engine

@@ -1,20 +1,64 @@
 // Pages by scene; see TikoPageFactory.h.
 #include "core/TikoPageFactory.h"
 
+#include <algorithm>
+
 #include "core/HomeView.h"
 #include "core/LogoView.h"
 #include "core/MapView.h"
 #include "core/SelectRoleView.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/scene/Node.h"
+#include "privacy/YinSiZhengCeShuPingView.h"
+#include "support/KeFuBtnView.h"
+#include "support/RateUsView.h"
+
+namespace {
+
+struct PageRow {
+    CURRENTSCENE scene;
+    engine::Node* (*create)();
+    std::vector<std::string> layouts;   // loaded by the page and the views it adds
+    std::vector<std::string> pictures;  // loaded by name: sprites, skeleton atlases, effects of the build
+};
+
+const std::vector<PageRow>& pageTable() {
+    static const auto* table = new std::vector<PageRow>{  // never destroyed
+        {SCENE_LOGO, [] { return static_cast<engine::Node*>(LogoView::create()); },
+         {},
+         {"loader/logo_bj.png", "loader/logo_icon.png"}},
+        {SCENE_HOME, [] { return static_cast<engine::Node*>(HomeView::create()); },
+         {"kaichang_bj.csb", "kaichang.csb", KeFuBtnView::kLayout, YinSiZhengCeShuPingView::kLayout,
+          RateUsView::kLayout},
+         {"Cadpa.png", "fcm.png", "dragonbone/kc_an1/kc_an1_tex.png", "dragonbone/kc_an2/kc_an2_tex.png",
+          RateUsView::kPicture, "xingxing.png"}},
+        {SCENE_SELECTROLE, [] { return static_cast<engine::Node*>(SelectRoleView::create()); },
+         {"xuanren_bj.csb", "xuanren.csb"},
+         {}},
+        {SCENE_MAP, [] { return static_cast<engine::Node*>(MapView::create()); },
+         {"ditu_bj.csb", "ditu.csb"},
+         {}},
+        // SCENE_MASK: MaskView::create(); SCENE_MAKEHAIR: MakeHairView::create(); SCENE_SHOW: ShowView::create()
+    };
+    return *table;
+}
+
+const PageRow* rowOf(CURRENTSCENE scene) {
+    for (const PageRow& row : pageTable())
+        if (row.scene == scene) return &row;
+    return nullptr;
+}
 
 #ifdef SALON_TESTING
-namespace {
 std::function<engine::Node*(CURRENTSCENE)>& testBuilder() {
     static auto* builder = new std::function<engine::Node*(CURRENTSCENE)>();  // never destroyed
     return *builder;
 }
+#endif
+
 }  // namespace
 
+#ifdef SALON_TESTING
 void TikoPageFactory::setTestBuilder(std::function<engine::Node*(CURRENTSCENE)> builder) {
     testBuilder() = std::move(builder);
 }
@@ -24,19 +68,24 @@ engine::Node* TikoPageFactory::createPage(CURRENTSCENE scene) {
 #ifdef SALON_TESTING
     if (testBuilder()) return testBuilder()(scene);
 #endif
-    switch (scene) {
-        case SCENE_LOGO:
-            return LogoView::create();
-        case SCENE_HOME:
-            return HomeView::create();
-        case SCENE_SELECTROLE:
-            return SelectRoleView::create();
-        case SCENE_MAP:
-            return MapView::create();
-        case SCENE_MASK:        // MaskView::create()
-        case SCENE_MAKEHAIR:    // MakeHairView::create()
-        case SCENE_SHOW:        // ShowView::create()
-        default:
-            return nullptr;
-    }
+    const PageRow* row = rowOf(scene);
+    return row ? row->create() : nullptr;
+}
+
+std::vector<std::string> TikoPageFactory::getPageLayouts(CURRENTSCENE scene) {
+    const PageRow* row = rowOf(scene);
+    return row ? row->layouts : std::vector<std::string>();
+}
+
+std::vector<std::string> TikoPageFactory::getPagePictures(CURRENTSCENE scene) {
+    const PageRow* row = rowOf(scene);
+    if (!row) return {};
+    std::vector<std::string> pictures;
+    auto add = [&pictures](const std::string& name) {
+        if (std::find(pictures.begin(), pictures.end(), name) == pictures.end()) pictures.push_back(name);
+    };
+    for (const std::string& layout : row->layouts)
+        for (const std::string& picture : engine::LayoutReader::listPictures(layout)) add(picture);
+    for (const std::string& picture : row->pictures) add(picture);
+    return pictures;
 }

@@ -1,9 +1,17 @@
-// Makes the page of a scene for the screen manager. A page that is not part
-// of the game yet builds nothing: the scene change then clears the layers
-// and plays music, as it does for an unknown scene.
+// Makes the page of a scene for the screen manager, and says ahead of time
+// which files that page will load, so that the loading cover can decode its
+// pictures while it is up. A page that is not part of the game yet builds
+// nothing: the scene change then clears the layers and plays music, as it
+// does for an unknown scene.
+//
+// Design note: one table holds, per scene, the page's maker, its layout files
+// and the pictures it loads by name; a page's files are kept in the row that
+// makes it, so adding a page means writing both at once.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/TikoScreenManager.h"
 
@@ -15,6 +23,13 @@ class TikoPageFactory {
 public:
     // An autoreleased page (its onRun has built it), or null.
     static engine::Node* createPage(CURRENTSCENE scene);
+
+    // Every picture the scene's build loads: the pictures of its layouts (as
+    // the layout reader lists them) and those it names itself. Empty for a
+    // scene without a page.
+    static std::vector<std::string> getPagePictures(CURRENTSCENE scene);
+    // The layout files of the scene's page, nested ones not included.
+    static std::vector<std::string> getPageLayouts(CURRENTSCENE scene);
 
 #ifdef SALON_TESTING
     // Tests can stand in their own pages; an empty builder restores the real ones.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>  // rand: the background tune is drawn with the game's seeded rand()
 #include <string>
+#include <vector>
 
 #include "bridge/TikoSDKManager.h"
 #include "core/LoadingView.h"
@@ -18,6 +19,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "locks/TikoLockManager.h"
 #include "state/TikoData.h"
@@ -41,12 +43,14 @@ TikoScreenManager* TikoScreenManager::getInstance() {
 
 #ifdef SALON_TESTING
 void TikoScreenManager::resetInstance() {
+    if (instance_) instance_->endPrefetch();
     delete instance_;
     instance_ = nullptr;
 }
 #endif
 
 void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
+    endPrefetch();  // a change made under the cover replaces that change, and its prefetch
     TikoLockManager::getInstance()->setOpenLock(nullptr);
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {
@@ -81,9 +85,34 @@ void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
             TikoUiLayer::getInstance()->removeAllChildren();
             TikoSoundManager::getInstance()->onStopAllEffect();
         }),
-        DelayTime::create(kCoverStep), CallFunc::create([] { Director::getInstance()->purgeCachedData(); }),
-        DelayTime::create(kCoverStep), CallFunc::create([] { TikoScreenManager::getInstance()->loadingCallBack(); }),
+        DelayTime::create(kCoverStep), CallFunc::create([] {
+            Director::getInstance()->purgeCachedData();
+            TikoScreenManager::getInstance()->startPrefetch();  // after the purge, which would drop them
+        }),
+        DelayTime::create(kCoverStep), CallFunc::create([] {
+            TikoScreenManager* screen = TikoScreenManager::getInstance();
+            screen->loadingCallBack();
+            screen->endPrefetch();
+        }),
         DelayTime::create(kCoverHold), CallFunc::create([cover] { cover->onClear(); })));
+}
+
+void TikoScreenManager::startPrefetch() {
+    endPrefetch();
+    if (!prefetchEnabled_) return;
+    const std::vector<std::string> pictures = TikoPageFactory::getPagePictures(currentScene_);
+    if (pictures.empty()) return;
+    prefetch_ = TextureCache::getInstance().prefetch(pictures);
+}
+
+bool TikoScreenManager::isPagePrefetched() const {
+    return prefetch_ == 0 || TextureCache::getInstance().isPrefetchDone(prefetch_);
+}
+
+void TikoScreenManager::endPrefetch() {
+    if (prefetch_ == 0) return;
+    TextureCache::getInstance().endPrefetch(prefetch_);
+    prefetch_ = 0;
 }
 
 void TikoScreenManager::loadingCallBack() {

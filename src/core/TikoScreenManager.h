@@ -4,6 +4,9 @@
 // clearing the global layers, at once or behind the loading cover, and adding
 // the new page to the main layer.
 //
+// Behind the cover, the new page's pictures are decoded off the main thread
+// between the purge and the build, so the build finds them cached.
+//
 // Design note: the delayed steps of a change run as actions of the loading
 // cover (or of the running scene), so they die with their node: a change
 // made while a cover is up removes that cover and its pending steps.
@@ -41,6 +44,12 @@ public:
     void changeScene(CURRENTSCENE scene, bool withLoading);
     // Builds the page of the current scene; changeScene's last step, never called by pages.
     void loadingCallBack();
+    // Whether the cover decodes the next page's pictures ahead (on by
+    // default); off, its build decodes them itself. Benchmarks compare the two.
+    void setPrefetchEnabled(bool on) { prefetchEnabled_ = on; }
+    bool isPrefetchEnabled() const { return prefetchEnabled_; }
+    // True unless the cover is still waiting for pictures of the next page.
+    bool isPagePrefetched() const;
 
     // --- Screen scales (W x H: the visible window) --------------------------------
     float getScreenBigScale(float w, float h) const;    // max(W / w, H / h): covers the window
@@ -59,7 +68,11 @@ public:
 
 private:
     TikoScreenManager() = default;
+    void startPrefetch();  // the cover's step after the purge
+    void endPrefetch();    // the page holds its own pictures now, or the change was replaced
 
     CURRENTSCENE currentScene_ = SCENE_NONE;
+    unsigned prefetch_ = 0;  // the texture cache's prefetch for the page under the cover; 0: none
+    bool prefetchEnabled_ = true;
     static TikoScreenManager* instance_;
 };

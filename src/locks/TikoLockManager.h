@@ -1,9 +1,9 @@
 // The registry of locked items and the lock being opened by a rewarded video.
 //
-// Design note: only the pending-lock slot exists so far, because every page
-// change forgets it; the lock table, the video-ready flag and the unlocking
-// come with the locks. The pending lock is a weak link: it reads null once
-// its icon is gone.
+// Design note: only the pending-lock slot, the video flag and the node calls
+// of the tool boxes exist so far; the lock table, the padlocks and the
+// unlocking come with the locks. Until then no node is locked. The pending
+// lock is a weak link: it reads null once its icon is gone.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -15,6 +15,13 @@ public:
 #ifdef SALON_TESTING
     static void resetInstance();
 #endif
+
+    // --- Nodes (tools, level icons), matched by name and tag -------------------
+    // No lock table yet: nothing is locked, so no padlock is ever added and a
+    // tap on a locked node can never happen.
+    bool getNodeIsLock(engine::Node* node) const { return false; }
+    void addNodeLock(engine::Node* node) {}      // puts the padlock on a locked node; none yet
+    void onClickNodeLock(engine::Node* node) {}  // starts the video unlock of a locked node; none yet
 
     virtual engine::Node* getOpenLock() const { return openLock_.get(); }  // not owned; null when none
     virtual void setOpenLock(engine::Node* node) { openLock_ = node; }

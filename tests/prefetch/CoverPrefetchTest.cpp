@@ -1,0 +1,134 @@
+// The loading cover decodes the next page's pictures between its purge and
+// the build, so the build decodes nothing itself. Wall-clock time between
+// frames is what the workers get in play (0.3 s); here the test waits for
+// them at the same point instead.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "GameFixture.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoPageFactory.h"
+#include "core/TikoScreenManager.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+
+using engine::TextureCache;
+
+namespace {
+
+constexpr float kBeforeBuild = 0.85f;  // purge and prefetch at 0.6 s, build at 0.9 s
+constexpr float kAfterBuild = 0.1f;
+
+class CoverPrefetchTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(SALON_ASSET_TREE);
+        for (const char* sub : {"common", "sound", "particle"}) files.addSearchPath(sub);
+        director()->setWinSize(engine::Size(768, 1024));
+        buildRunningScene();
+        cache().removeAllTextures();
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        cache().removeAllTextures();
+    }
+    static TextureCache& cache() { return TextureCache::getInstance(); }
+    static TikoScreenManager* screen() { return TikoScreenManager::getInstance(); }
+    // What 0.3 s of play gives the workers: the pictures land before the build.
+    static bool waitForPrefetch() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!screen()->isPagePrefetched()) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            cache().deliverPrefetched();
+        }
+        return true;
+    }
+    // A cover change to scene; the counters are read from just before its build.
+    void coverChange(CURRENTSCENE scene) {
+        screen()->changeScene(scene, true);
+        advance(kBeforeBuild);
+        ASSERT_TRUE(waitForPrefetch());
+        cache().resetStats();
+        advance(kAfterBuild);
+        ASSERT_EQ(screen()->getCurrentScene(), scene);
+        ASSERT_FALSE(TikoMainLayer::getInstance()->getChildren().empty()) << "no page built";
+    }
+};
+
+const CURRENTSCENE kPages[] = {SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP};
+
+TEST_F(CoverPrefetchTest, TheBuildFindsEveryPictureOfThePageCached) {
+    for (CURRENTSCENE from : {SCENE_NONE, SCENE_MAP}) {
+        for (CURRENTSCENE scene : kPages) {
+            SCOPED_TRACE(testing::Message() << "from " << from << " to page " << scene);
+            if (from != SCENE_NONE) {
+                screen()->changeScene(from, false);
+                advance(0.5f);
+            }
+            ASSERT_NO_FATAL_FAILURE(coverChange(scene));
+            const TextureCache::Stats& stats = cache().getStats();
+            EXPECT_EQ(stats.misses, 0u);
+            EXPECT_EQ(stats.waits, 0u);
+            EXPECT_GT(stats.hits, 0u);
+            advance(1.5f);  // the page's own later steps: idle animations, stars
+            EXPECT_EQ(cache().getStats().misses, 0u) << "a picture loaded after the build is not in the page's list";
+        }
+    }
+}
+
+TEST_F(CoverPrefetchTest, WithoutPrefetchOrWithoutTheCoverTheBuildDecodesItself) {
+    for (CURRENTSCENE scene : kPages) {
+        SCOPED_TRACE(testing::Message() << "page " << scene);
+        screen()->setPrefetchEnabled(false);
+        ASSERT_NO_FATAL_FAILURE(coverChange(scene));
+        EXPECT_GT(cache().getStats().misses, 0u);
+        EXPECT_EQ(cache().getStats().prefetchDecodes, 0u);
+        screen()->setPrefetchEnabled(true);
+
+        cache().removeAllTextures();
+        cache().resetStats();
+        screen()->changeScene(scene, false);
+        EXPECT_GT(cache().getStats().misses, 0u);
+        advance(0.5f);
+        EXPECT_EQ(cache().getStats().prefetchDecodes, 0u);
+    }
+}
+
+TEST_F(CoverPrefetchTest, AChangeUnderTheCoverDropsTheFirstPrefetch) {
+    screen()->changeScene(SCENE_HOME, true);
+    advance(0.65f);  // the home page's pictures are on their way
+    EXPECT_FALSE(TikoPageFactory::getPagePictures(SCENE_HOME).empty());
+    ASSERT_NO_FATAL_FAILURE(coverChange(SCENE_MAP));
+    EXPECT_EQ(cache().getStats().misses, 0u);
+    advance(1.f);
+    cache().stopPrefetching();
+    cache().deliverPrefetched();
+    director()->purgeCachedData();
+    // Only what the map shows is left: nothing of the home page is held.
+    for (const std::string& picture : TikoPageFactory::getPagePictures(SCENE_HOME)) {
+        bool onMap = false;
+        for (const std::string& mine : TikoPageFactory::getPagePictures(SCENE_MAP)) onMap = onMap || mine == picture;
+        if (!onMap) {
+            EXPECT_EQ(cache().getTextureForKey(picture), nullptr) << picture;
+        }
+    }
+}
+
+TEST_F(CoverPrefetchTest, AResetDuringTheCoverIsSafe) {
+    for (float at : {0.61f, 0.7f, 0.95f}) {
+        SCOPED_TRACE(at);
+        screen()->changeScene(SCENE_SELECTROLE, true);
+        advance(at);
+        restart();
+        buildRunningScene();
+        advance(0.5f);
+        EXPECT_TRUE(screen()->isPagePrefetched());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The texture cache's prefetch: pictures decoded once on the workers, landing
+// on the main thread at the start of a frame, held through purges until the
+// prefetch ends, and dropped safely when it is cancelled half way.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Texture2D.h"
+
+using engine::Director;
+using engine::TextureCache;
+
+namespace {
+
+constexpr int kPictures = 6;
+
+class PrefetchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        cache().removeAllTextures();
+        cache().resetStats();
+        std::string pattern = (std::filesystem::temp_directory_path() / "salon-prefetch-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        engine::FileUtils::getInstance().reset();
+        engine::FileUtils::getInstance().addSearchPath(dir);
+        // Pictures large enough that decoding takes a while; each its own colour.
+        for (int i = 0; i < kPictures; ++i) {
+            engine::Image image(384, 512, engine::Color4B(uint8_t(40 * i), 100, 200, 255));
+            for (int y = 0; y < 512; y += 3) image.setPixel(y % 384, y, engine::Color4B(255, 0, 0, 255));
+            ASSERT_TRUE(image.saveToPNG(dir + "/" + name(i)));
+        }
+        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+
+    void TearDown() override {
+        Director::getInstance()->reset();
+        cache().removeAllTextures();
+        engine::setLogSink(nullptr);
+        engine::FileUtils::getInstance().reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    static TextureCache& cache() { return TextureCache::getInstance(); }
+    static std::string name(int i) { return "pic" + std::to_string(i) + ".png"; }
+    static std::vector<std::string> allNames() {
+        std::vector<std::string> names;
+        for (int i = 0; i < kPictures; ++i) names.push_back(name(i));
+        return names;
+    }
+    // Steps frames until the prefetch is done; false after a generous 20 s of wall clock.
+    static bool stepUntilDone(TextureCache::PrefetchId id) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!cache().isPrefetchDone(id)) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            Director::getInstance()->stepFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    static void drain() { engine::AutoreleasePool::getInstance().drain(); }
+
+    std::string dir;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(PrefetchTest, DecodesEachPictureOnceAndSkipsMissingOnes) {
+    std::vector<std::string> names = allNames();
+    names.push_back(name(0));          // twice in one list
+    names.push_back("no_such_picture.png");
+    int doneCalls = 0;
+    const auto first = cache().prefetch(names, [&] { ++doneCalls; });
+    int secondDone = 0;
+    const auto second = cache().prefetch({name(1), name(2)}, [&] { ++secondDone; });  // in flight already
+    ASSERT_TRUE(stepUntilDone(first));
+    ASSERT_TRUE(stepUntilDone(second));
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_EQ(secondDone, 1);
+    EXPECT_EQ(cache().getStats().prefetchDecodes, static_cast<unsigned long>(kPictures));
+    EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
+
+    int missingLines = 0;
+    for (const std::string& line : logLines)
+        if (line.find("no_such_picture.png") != std::string::npos) ++missingLines;
+    EXPECT_EQ(missingLines, 1);
+
+    // The build then finds every picture, with the pixels of its file.
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(name(i));
+        engine::Texture2D* texture = cache().addImage(name(i));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), 384);
+        EXPECT_EQ(texture->getImage().getPixel(1, 0).r, uint8_t(40 * i));
+    }
+    EXPECT_EQ(cache().getStats().misses, 0u);
+    EXPECT_EQ(cache().getStats().hits, static_cast<unsigned long>(kPictures));
+
+    // Asking again for cached pictures decodes nothing more.
+    int thirdDone = 0;
+    const auto third = cache().prefetch(allNames(), [&] { ++thirdDone; });
+    EXPECT_EQ(thirdDone, 0);  // never inside the call
+    ASSERT_TRUE(stepUntilDone(third));
+    EXPECT_EQ(thirdDone, 1);
+    EXPECT_EQ(cache().getStats().prefetchDecodes, static_cast<unsigned long>(kPictures));
+    for (auto id : {first, second, third}) cache().endPrefetch(id);
+}
+
+TEST_F(PrefetchTest, TexturesLandOnTheMainThreadAtTheStartOfAFrame) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id doneThread;
+    const auto id = cache().prefetch(allNames(), [&] { doneThread = std::this_thread::get_id(); });
+    // However long the workers take, nothing lands until the main thread steps a frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(cache().getTextureCount(), 0u);
+    EXPECT_EQ(cache().getTextureForKey(name(0)), nullptr);
+    ASSERT_TRUE(stepUntilDone(id));
+    EXPECT_EQ(doneThread, mainThread);
+    EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
+    cache().endPrefetch(id);
+}
+
+TEST_F(PrefetchTest, PurgesKeepPrefetchedPicturesUntilThePrefetchEnds) {
+    const auto id = cache().prefetch(allNames());
+    ASSERT_TRUE(stepUntilDone(id));
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
+
+    engine::Texture2D* used = cache().addImage(name(0));  // a page takes one
+    ASSERT_NE(used, nullptr);
+    used->retain();
+    cache().endPrefetch(id);
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cache().getTextureCount(), 1u);
+    EXPECT_EQ(cache().getTextureForKey(name(0)), used);
+    used->release();
+}
+
+TEST_F(PrefetchTest, ABuildThatCannotWaitTakesPicturesStillInFlight) {
+    int doneCalls = 0;
+    const auto id = cache().prefetch(allNames(), [&] { ++doneCalls; });
+    for (int i = 0; i < kPictures; ++i) EXPECT_NE(cache().addImage(name(i)), nullptr) << name(i);
+    const TextureCache::Stats& stats = cache().getStats();
+    // Each picture was decoded exactly once, by a worker or on the spot.
+    EXPECT_EQ(stats.misses + stats.prefetchDecodes, static_cast<unsigned long>(kPictures));
+    EXPECT_EQ(doneCalls, 0);  // not inside the build
+    ASSERT_TRUE(stepUntilDone(id));
+    EXPECT_EQ(doneCalls, 1);
+    for (int f = 0; f < 10; ++f) Director::getInstance()->stepFrame();  // late deliveries change nothing
+    EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
+    EXPECT_EQ(doneCalls, 1);
+    cache().endPrefetch(id);
+}
+
+// Every way of dropping a prefetch half way: its done never runs, nothing it
+// decoded is held any more, and a later prefetch works.
+TEST_F(PrefetchTest, CancellingHalfWayIsSafe) {
+    const std::vector<std::pair<const char*, std::function<void(TextureCache::PrefetchId)>>> cases = {
+        {"endPrefetch", [](TextureCache::PrefetchId id) { cache().endPrefetch(id); }},
+        {"director reset", [](TextureCache::PrefetchId) { Director::getInstance()->reset(); }},
+        {"removeAllTextures", [](TextureCache::PrefetchId) { cache().removeAllTextures(); }},
+        {"stopPrefetching", [](TextureCache::PrefetchId) { cache().stopPrefetching(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        cache().removeAllTextures();
+        for (int delayMs : {0, 5, 30}) {
+            int doneCalls = 0;
+            const auto id = cache().prefetch(allNames(), [&] { ++doneCalls; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            if (delayMs > 10) Director::getInstance()->stepFrame();  // some may have landed, or all
+            const int doneBefore = doneCalls;
+            c.second(id);
+            for (int f = 0; f < 5; ++f) Director::getInstance()->stepFrame();
+            cache().stopPrefetching();  // wait for the workers, then deliver anything left
+            cache().deliverPrefetched();
+            Director::getInstance()->stepFrame();
+            EXPECT_EQ(doneCalls, doneBefore);
+            cache().removeUnusedTextures();
+            EXPECT_EQ(cache().getTextureCount(), 0u) << "held after cancelling, delay " << delayMs;
+        }
+        int doneCalls = 0;
+        const auto again = cache().prefetch(allNames(), [&] { ++doneCalls; });
+        ASSERT_TRUE(stepUntilDone(again));
+        EXPECT_EQ(doneCalls, 1);
+        EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
+        cache().endPrefetch(again);
+    }
+}
+
+TEST_F(PrefetchTest, ADoneCallbackMayStartTheNextPrefetch) {
+    int secondDone = 0;
+    TextureCache::PrefetchId second = 0;
+    const auto first = cache().prefetch({name(0)}, [&] {
+        second = cache().prefetch({name(1), name(0)}, [&] { ++secondDone; });
+    });
+    ASSERT_TRUE(stepUntilDone(first));
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(stepUntilDone(second));
+    EXPECT_EQ(secondDone, 1);
+    EXPECT_EQ(cache().getStats().prefetchDecodes, 2u);
+    cache().endPrefetch(first);
+    cache().endPrefetch(second);
+}
+
+}  // namespace
