@@ -10,6 +10,10 @@
 #include "engine/formats/LayoutReader.h"
 #include "engine/scene/Node.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
+#if __has_include("promo/MoreGamesView.h")
+#include "promo/MoreGamesView.h"
+#define SALON_PAGES_HAVE_MOREGAMES 1
+#endif
 #include "support/KeFuBtnView.h"
 #include "support/RateUsView.h"
 
@@ -23,7 +27,7 @@ struct PageRow {
 };
 
 const std::vector<PageRow>& pageTable() {
-    static const auto* table = new std::vector<PageRow>{  // never destroyed
+    static auto* table = new std::vector<PageRow>{  // never destroyed
         {SCENE_LOGO, [] { return static_cast<engine::Node*>(LogoView::create()); },
          {},
          {"loader/logo_bj.png", "loader/logo_icon.png"}},
@@ -40,6 +44,17 @@ const std::vector<PageRow>& pageTable() {
          {}},
         // SCENE_MASK: MaskView::create(); SCENE_MAKEHAIR: MakeHairView::create(); SCENE_SHOW: ShowView::create()
     };
+#ifdef SALON_PAGES_HAVE_MOREGAMES
+    static const bool withMoreGames = [] {  // the home page's more-games button and its bubbles
+        for (PageRow& row : *table)
+            if (row.scene == SCENE_HOME) {
+                for (const std::string& layout : MoreGamesView::pageLayouts()) row.layouts.push_back(layout);
+                for (const std::string& picture : MoreGamesView::pagePictures()) row.pictures.push_back(picture);
+            }
+        return true;
+    }();
+    (void)withMoreGames;
+#endif
     return *table;
 }
 

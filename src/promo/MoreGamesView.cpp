@@ -50,6 +50,20 @@ void MoreGamesView::resetPictureCounter() {
 }
 #endif
 
+MoreGamesView::~MoreGamesView() {
+    for (Texture2D* picture : pictures_) picture->release();
+}
+
+std::vector<std::string> MoreGamesView::pageLayouts() {
+    return {"moregames/moregames.csb", "apps/add_more_anim_node.csb"};
+}
+
+std::vector<std::string> MoreGamesView::pagePictures() {
+    std::vector<std::string> names = {kFrame, "moregames/anniu_gen.png", "yinsizhengcekuang/video_loading.png"};
+    for (int k = 1; k <= kPictures; ++k) names.push_back(picture(k));
+    return names;
+}
+
 Node* MoreGamesView::button() const {
     Node* ui = getUINode();
     return ui ? ui->getChildByName("moregames") : nullptr;
@@ -68,18 +82,30 @@ void MoreGamesView::addAction() {
     if (Texture2D* frame = TextureCache::getInstance().addImage(kFrame)) more->setTexture(frame);
     const Size box = more->getContentSize();
 
-    Sprite* icon = Sprite::create(picture(1));
+    if (pictures_.empty()) {
+        for (int k = 1; k <= kPictures; ++k) {
+            Texture2D* texture = TextureCache::getInstance().addImage(picture(k));
+            if (!texture) {  // a missing picture: no cycle rather than a gap in it
+                for (Texture2D* held : pictures_) held->release();
+                pictures_.clear();
+                break;
+            }
+            texture->retain();
+            pictures_.push_back(texture);
+        }
+    }
+    Sprite* icon = pictures_.empty() ? Sprite::create(picture(1)) : Sprite::createWithTexture(pictures_.front());
     icon->setName("icon");
     icon->setTag(0);
     icon->setPosition(box.width / 2.f, box.height / 2.f);
     icon->setScale(kIconScale);
     more->addChild(icon, -1);
     WeakPtr<Sprite> weakIcon(icon);
-    icon->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kPictureStep), CallFunc::create([weakIcon] {
+    icon->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kPictureStep), CallFunc::create([this, weakIcon] {
         stepPicture();
-        Sprite* shown = weakIcon.get();
-        if (!shown) return;
-        if (Texture2D* next = TextureCache::getInstance().addImage(picture(pictureCounter))) shown->setTexture(next);
+        Sprite* shown = weakIcon.get();  // the view owns the icon, so a live icon means a live view
+        if (!shown || pictureCounter > static_cast<int>(pictures_.size())) return;
+        shown->setTexture(pictures_[static_cast<size_t>(pictureCounter - 1)]);
     }))));
 
     if (ParticleSystem* spark = ParticleSystem::create(kSpark)) {

@@ -8,7 +8,14 @@
 // make it skip pictures).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/TikoBaseView.h"
+
+namespace engine {
+class Texture2D;
+}
 
 class MoreGamesView : public TikoBaseView {
 public:
@@ -25,13 +32,22 @@ public:
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     static int getPictureCounter();
+    // What the home page's button loads while the page is built, for the loading cover to decode first.
+    static std::vector<std::string> pageLayouts();
+    static std::vector<std::string> pagePictures();
 #ifdef SALON_TESTING
     static void resetPictureCounter();  // back to picture 1
 #endif
 
 protected:
     MoreGamesView() = default;
+    ~MoreGamesView() override;
     // The button layer's variant has no bubbles.
     virtual bool hasBubbles() const { return true; }
     engine::Node* button() const;  // the UI node's "moregames"
+
+private:
+    // The seven pictures, held from the first build on: the cycle never
+    // decodes, and a page change's purge of the texture cache leaves them be.
+    std::vector<engine::Texture2D*> pictures_;  // retained
 };
