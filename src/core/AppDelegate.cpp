@@ -9,19 +9,11 @@
 #include "engine/scene/Node.h"
 #include "state/TikoLocalManager.h"
 
-// The consent page plugs in here once it is part of the game.
-#if __has_include("privacy/YinSiView.h")
 #include "privacy/YinSiView.h"
-#define SALON_HAVE_CONSENT_PAGE 1
-#endif
 
 namespace {
 engine::Node* createConsentPage() {
-#ifdef SALON_HAVE_CONSENT_PAGE
     return YinSiView::create();
-#else
-    return nullptr;  // addUINode ignores it: the scene stays empty until the page exists
-#endif
 }
 }  // namespace
 

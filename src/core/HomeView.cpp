@@ -19,22 +19,10 @@
 // The buttons around the page come with their own areas (the more-games
 // button is src/promo/MoreGamesView); each one joins the
 // page as soon as its header is in the tree.
-#if __has_include("privacy/YinSiZhengCeShuPingView.h")
 #include "privacy/YinSiZhengCeShuPingView.h"
-#define SALON_HOME_HAS_POLICY 1
-#endif
-#if __has_include("promo/MoreGamesView.h")
 #include "promo/MoreGamesView.h"
-#define SALON_HOME_HAS_MOREGAMES 1
-#endif
-#if __has_include("support/KeFuBtnView.h")
 #include "support/KeFuBtnView.h"
-#define SALON_HOME_HAS_KEFU 1
-#endif
-#if __has_include("support/RateUsView.h")
 #include "support/RateUsView.h"
-#define SALON_HOME_HAS_RATEUS 1
-#endif
 
 using namespace engine;
 
@@ -92,21 +80,13 @@ void HomeView::onRun() {
 
 void HomeView::addCornerViews(float topInset) {
     // Each one is skipped when its creation fails, as every view is.
-#ifdef SALON_HOME_HAS_KEFU
     if (Node* kefu = KeFuBtnView::create()) {  // the support button, below the cut-out
         kefu->setPositionY(kefu->getPositionY() - topInset);
         addChild(kefu, kCornerZ);
     }
-#endif
-#ifdef SALON_HOME_HAS_MOREGAMES
     if (Node* more = MoreGamesView::create()) addChild(more, kCornerZ);
-#endif
-#ifdef SALON_HOME_HAS_POLICY
     if (Node* policy = YinSiZhengCeShuPingView::create()) addChild(policy, kCornerZ);
-#endif
-#ifdef SALON_HOME_HAS_RATEUS
     if (Node* rate = RateUsView::create()) addChild(rate, kCornerZ);
-#endif
     (void)topInset;
 }
 

@@ -20,10 +20,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "locks/TikoLockManager.h"
 #include "promo/AppManager.h"
-#if __has_include("promo/MoreGamesView.h")
 #include "promo/MoreGamesView.h"
-#define SALON_RESET_MOREGAMES 1
-#endif
 #include "stages/salon/MakeHairManager.h"
 #include "state/TikoData.h"
 #include "state/TikoLocalManager.h"
@@ -54,9 +51,7 @@ void resetAllForTests() {
     TikoSDKManager::resetForTests();
     HostBridge::getInstance()->reset();
     AppManager::resetInstance();
-#ifdef SALON_RESET_MOREGAMES
     MoreGamesView::resetPictureCounter();
-#endif
 
     engine::AutoreleasePool::getInstance().drain();
 }

@@ -15,11 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/KeyValueStore.h"
 
-// The promotion feed takes the service address once it is part of the game.
-#if __has_include("promo/AppManager.h")
 #include "promo/AppManager.h"
-#define SALON_HAVE_PROMO_FEED 1
-#endif
 
 using namespace engine;
 
@@ -118,9 +114,7 @@ void TikoApp::setAnimationInterval(float seconds) {
 
 void TikoApp::setPromoUrl(const std::string& url) {
     state().config.promoUrl = url;
-#ifdef SALON_HAVE_PROMO_FEED
     if (!url.empty()) AppManager::getInstance()->setServerUrl(url);
-#endif
 }
 
 const std::string& TikoApp::getPromoUrl() { return state().config.promoUrl; }

@@ -7,11 +7,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoLocalManager.h"
-#if __has_include("promo/AppView.h")  // the promotion views, once they are part of the game
 #include "promo/AppView.h"
 #include "promo/TuiChuView.h"
-#define SALON_HAVE_PROMO_VIEWS 1
-#endif
 
 using namespace engine;
 
@@ -74,13 +71,10 @@ void TikoBgLayer::onBackKey() {
 }
 
 bool TikoBgLayer::closePromotionAppView(Node* view) {
-#ifdef SALON_HAVE_PROMO_VIEWS
     if (auto* page = dynamic_cast<AppView*>(view)) {
         page->closeView();
         return true;
     }
-#endif
-    (void)view;
     return false;
 }
 
@@ -99,9 +93,5 @@ Node* TikoBgLayer::createExitView() {
 #ifdef SALON_TESTING
     if (testExitViewBuilder()) return testExitViewBuilder()();
 #endif
-#ifdef SALON_HAVE_PROMO_VIEWS
     return TuiChuView::create();
-#else
-    return nullptr;
-#endif
 }

@@ -18,10 +18,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "state/TikoData.h"
-#if __has_include("promo/MoreGamesBtnView.h")  // the promotion's button (src/promo)
 #include "promo/MoreGamesBtnView.h"
-#define SALON_HAVE_MORE_GAMES_BTN 1
-#endif
 
 using namespace engine;
 
@@ -85,11 +82,7 @@ Node* TikoButtonLayer::createMoreGamesBtn() {
 #ifdef SALON_TESTING
     if (testMoreGamesMaker()) return testMoreGamesMaker()();
 #endif
-#ifdef SALON_HAVE_MORE_GAMES_BTN
     return MoreGamesBtnView::create();
-#else
-    return nullptr;  // its place stays empty; every move checks for it
-#endif
 }
 
 void TikoButtonLayer::onRun() {

@@ -10,10 +10,7 @@
 #include "engine/formats/LayoutReader.h"
 #include "engine/scene/Node.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
-#if __has_include("promo/MoreGamesView.h")
 #include "promo/MoreGamesView.h"
-#define SALON_PAGES_HAVE_MOREGAMES 1
-#endif
 #include "support/KeFuBtnView.h"
 #include "support/RateUsView.h"
 
@@ -44,7 +41,6 @@ const std::vector<PageRow>& pageTable() {
          {}},
         // SCENE_MASK: MaskView::create(); SCENE_MAKEHAIR: MakeHairView::create(); SCENE_SHOW: ShowView::create()
     };
-#ifdef SALON_PAGES_HAVE_MOREGAMES
     static const bool withMoreGames = [] {  // the home page's more-games button and its bubbles
         for (PageRow& row : *table)
             if (row.scene == SCENE_HOME) {
@@ -54,7 +50,6 @@ const std::vector<PageRow>& pageTable() {
         return true;
     }();
     (void)withMoreGames;
-#endif
     return *table;
 }
 
