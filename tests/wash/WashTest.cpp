@@ -10,6 +10,7 @@
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/events/Touch.h"
@@ -20,6 +21,7 @@
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
 #include "state/TikoData.h"
+#include "state/TikoLocalManager.h"
 
 using namespace engine;
 
@@ -419,6 +421,111 @@ TEST_F(WashTest, AWholePlayWithAllNineToolsEndsWithBalloonsAndNext) {
     for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
     EXPECT_EQ(ends, 1);
     advance(3.f);
+}
+
+// The first node named name anywhere below root.
+Node* findNamed(Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (Node* c : root->getChildren())
+        if (Node* found = findNamed(c, name)) return found;
+    return nullptr;
+}
+
+TEST_F(WashTest, FromTheMapThroughTheWholeStageAndNextBackToTheMap) {
+    TikoPageFactory::setTestBuilder(nullptr);        // the game's own pages
+    TikoLocalManager::getInstance()->onReadLocal();  // every map entry open
+    TikoScreenManager* screen = TikoScreenManager::getInstance();
+    screen->changeScene(SCENE_MAP, false);
+    frames(1);
+    Node* map = TikoMainLayer::getInstance()->getChildren().back();
+    Node* entry = nullptr;
+    for (Node* c : static_cast<TikoBaseView*>(map)->getUINode()->getChildren())
+        if (c->getName() == "step" && c->getTag() == 1) entry = c;
+    ASSERT_NE(entry, nullptr);
+    tap(centreOf(entry));
+    advance(0.35f);
+    ASSERT_EQ(screen->getCurrentScene(), SCENE_MASK);
+    page = nullptr;
+    for (int i = 0; i < 50 && !page; ++i) {
+        advance(0.1f);  // behind the loading cover
+        for (Node* c : TikoMainLayer::getInstance()->getChildren())
+            if (auto* wash = dynamic_cast<MaskView*>(c)) page = wash;
+    }
+    for (Node* c : TikoMainLayer::getInstance()->getChildren())
+        if (auto* wash = dynamic_cast<MaskView*>(c)) page = wash;
+    ASSERT_NE(page, nullptr) << TikoMainLayer::getInstance()->getChildrenCount();
+    box = page->getToolView();
+    advance(3.f);
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+
+    drag("niezi", child(ui(), "shuye", 2));
+    drag("pentou1", layer("faqian_2"), 60);
+    drag("xifashui", child(layer("paopao"), "paopao", 4));
+    showPage(2);
+    drag("hufasu", child(layer("paopao"), "pao", 9));
+    advance(0.6f);
+    drag("pentou2", child(layer("paopao"), "pao", 9));
+    drag("chuifengji", layer("faqian_3"), 60);
+    showPage(3);
+    drag("jiandao", child(layer("luanfa"), "luanfa_chang", 2));
+    drag("shuzi", child(layer("luanfa"), "luanfa_duan", 2));
+    drag("yingyangji", layer("faqian_3"));
+    ASSERT_TRUE(TikoButtonLayer::getInstance()->getNextVisible());
+    advance(2.f);
+
+    Node* next = findNamed(TikoButtonLayer::getInstance(), "next");
+    ASSERT_NE(next, nullptr);
+    tap(centreOf(next));
+    for (int i = 0; i < 100 && screen->getCurrentScene() != SCENE_MAP; ++i) advance(0.1f);
+    EXPECT_EQ(screen->getCurrentScene(), SCENE_MAP);
+}
+
+TEST_F(WashTest, EnteringAgainStartsFromUntidyHairWithNextHidden) {
+    drag("pentou1", layer("faqian_2"), 20);
+    TikoButtonLayer::getInstance()->setNextVisible(true);
+    page->removeFromParent();
+    page = MaskView::create();
+    TikoMainLayer::getInstance()->addChild(page);
+    box = page->getToolView();
+    EXPECT_EQ(layer("faqian_1")->getOpacity(), 255);
+    EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+    for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
+}
+
+// The stage at its milestones, drawn when WASH_SHOTS names a folder.
+TEST_F(WashTest, TheHairStatesAndALatherAreDrawn) {
+    const char* dir = std::getenv("WASH_SHOTS");
+    if (!dir) GTEST_SKIP() << "set WASH_SHOTS to draw";
+    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(768, 1024);
+    if (!renderer) GTEST_SKIP() << "no headless renderer here";
+    auto shot = [&](const std::string& name) {
+        frames(2);
+        renderer->drawScene(scene);
+        renderer->saveFrame(std::string(dir) + "/wash_" + name + ".png");
+    };
+    shot("untidy");
+    for (int tag = 1; tag <= 6; ++tag) drag("xifashui", child(layer("paopao"), "paopao", tag));
+    for (int tag = 7; tag <= 14; ++tag) drag("xifashui", child(layer("paopao"), "pao", tag));
+    advance(0.6f);
+    shot("lather");
+    showPage(2);
+    shot("wet");
+    showPage(3);
+    shot("dried");
+    const char* others[] = {"niezi", "pentou1", "hufasu", "pentou2", "chuifengji", "jiandao", "shuzi"};
+    const int pageOf[] = {1, 1, 2, 2, 2, 3, 3};
+    for (int i = 0; i < 7; ++i) {
+        showPage(pageOf[i]);
+        drag(others[i], nullptr);
+    }
+    showPage(3);
+    drag("yingyangji", layer("faqian_3"), 3);
+    advance(1.f);
+    shot("complete");
+    renderer.reset();
+    TextureCache::getInstance().removeAllTextures();
 }
 
 TEST_F(WashTest, AFrameOfADragIsDrawn) {
