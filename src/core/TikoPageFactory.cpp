@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
 #include "promo/MoreGamesView.h"
+#include "stages/wash/MaskView.h"
 #include "support/KeFuBtnView.h"
 #include "support/RateUsView.h"
 
@@ -39,7 +40,11 @@ const std::vector<PageRow>& pageTable() {
         {SCENE_MAP, [] { return static_cast<engine::Node*>(MapView::create()); },
          {"ditu_bj.csb", "ditu.csb"},
          {}},
-        // SCENE_MASK: MaskView::create(); SCENE_MAKEHAIR: MakeHairView::create(); SCENE_SHOW: ShowView::create()
+        {SCENE_MASK, [] { return static_cast<engine::Node*>(MaskView::create()); },
+         {"1_bj.csb", "1.csb", "1_ui.csb"},
+         {"1/2/dh2.png", "1/2/dh10.png", "1/paopao.png", "1/paopao1.png", "1/3/ren1.png", "1/3/ren2.png",
+          "1/3/ren3.png", "1/3/zhayan1.png", "1/3/zhayan2.png", "1/3/zhayan3.png"}},
+        // SCENE_MAKEHAIR: MakeHairView::create(); SCENE_SHOW: ShowView::create()
     };
     static const bool withMoreGames = [] {  // the home page's more-games button and its bubbles
         for (PageRow& row : *table)

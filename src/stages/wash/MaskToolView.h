@@ -1,0 +1,75 @@
+// The wash page's tool box: nine tools on three pages and a plate that slides
+// in for what the tweezers pick out. Each tool acts on the page's hair layers
+// at its working tip, a point offset from the finger by a share of the
+// dragged copy's size; the hair shows the state of the page the box is on.
+//
+// Design note: a tool counts as used the moment it starts a drag, and the
+// stage completes at the first drag end with all nine used; the "next"
+// button's visibility tells that completion already happened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/TikoMoveToolView.h"
+
+namespace engine {
+class Sprite;
+}
+
+class MaskToolView : public TikoMoveToolView {
+public:
+    static constexpr int kTools = 9;
+    static constexpr int kStep = 5;  // opacity moved per wetting or drying move
+    static constexpr float kTiltTime = 0.3f;
+    static constexpr float kPlateTime = 0.3f;
+    static constexpr float kPlateX = 145.f;
+    static constexpr float kPlateY = 254.f;
+
+    // A tool of the box: its name, drag picture, start tilt and tip factors.
+    struct Tool {
+        const char* name;
+        const char* picture;
+        float tilt;  // 0 = none
+        float kx, ky;
+        const char* particle;  // "" = none
+        float particleRotation;
+        int particleZ;
+        float px, py;       // the particle's place, shares of the copy's size
+        const char* sound;  // looping; "" = none
+    };
+    static const Tool kToolTable[kTools];
+    static int toolIndex(const std::string& name);  // -1 when not a tool
+
+    static MaskToolView* create();  // autoreleased; null when building fails
+
+    void onRun() override;
+    bool onToolDropBegan(engine::Touch* touch) override;
+    void onToolDropMoved(engine::Touch* touch) override;
+    void onToolDropEnded(engine::Touch* touch) override;
+    void onDecodePage() override;
+
+    void addPanZi();     // the plate slides in
+    void removePanZi();  // the plate slides out
+    void addPanZiAction(engine::Sprite* sprite);  // a copy hops into the plate, then the plate leaves
+
+    const std::vector<bool>& getUsedTools() const { return used_; }
+    // The working tip of the current drag for a touch at point (window points).
+    engine::Vec2 tipOf(const engine::Vec2& point) const;
+
+protected:
+    MaskToolView() = default;
+
+private:
+    engine::Node* pageUI() const;  // the page's UI node
+    engine::Node* pageNode(const std::string& name) const;
+    void shiftHair(const engine::Vec2& tip, const char* target, const char* const* up, int nUp,
+                   const char* const* down, int nDown);
+    void onTweezers(const engine::Vec2& tip);
+    void onLather(const engine::Vec2& tip, const char* picture);
+    void onRinse(const engine::Vec2& tip);
+    void onScissors(const engine::Vec2& tip);
+    void onComb(const engine::Vec2& tip);
+
+    std::vector<bool> used_;
+};

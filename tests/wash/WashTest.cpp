@@ -1,0 +1,555 @@
+// The wash and care stage, driven by touches through the dispatcher on the
+// real layouts: a drag leaves the shelf upwards past the threshold, waits
+// until the copy has grown, then puts the tool's working tip on a target.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GameFixture.h"
+#include "core/StepEndView.h"
+#include "core/TikoButtonLayer.h"
+#include "core/TikoEffectLayer.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoPageFactory.h"
+#include "core/TikoScreenManager.h"
+#include "core/TikoSoundManager.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "stages/wash/MaskToolView.h"
+#include "stages/wash/MaskView.h"
+#include "state/TikoData.h"
+#include "state/TikoLocalManager.h"
+
+using namespace engine;
+
+namespace {
+
+// The working tips, as the players' hands learn them: shares of the copy's size.
+struct Tip {
+    const char* tool;
+    float kx, ky;
+};
+const Tip kTips[] = {{"niezi", -0.75f, 0.75f},   {"xifashui", -0.3f, 0.3f},  {"pentou1", -0.44f, 0.59f},
+                     {"hufasu", -0.3f, 0.3f},    {"pentou2", -0.44f, 0.59f}, {"chuifengji", -0.77f, 0.58f},
+                     {"jiandao", -0.72f, 0.70f}, {"shuzi", -0.47f, 0.48f},   {"yingyangji", 0.f, 0.f}};
+
+class WashTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        FileUtils& files = FileUtils::getInstance();
+        files.setResourceRoot(SALON_ASSET_TREE);
+        for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+        director()->setWinSize(Size(768, 1024));
+        buildRunningScene();
+        page = MaskView::create();
+        ASSERT_NE(page, nullptr);
+        TikoMainLayer::getInstance()->addChild(page);
+        box = page->getToolView();
+        ASSERT_NE(box, nullptr);
+        advance(3.f);  // the entry slide from page 3 back to page 1
+    }
+
+    static void down(const Vec2& p) { director()->handleTouch(TouchPhase::Began, p); }
+    static void move(const Vec2& p) { director()->handleTouch(TouchPhase::Moved, p); }
+    static void up(const Vec2& p) { director()->handleTouch(TouchPhase::Ended, p); }
+
+    Node* ui() const { return page->getUINode(); }
+    Node* layer(const std::string& name) const { return ui()->getChildByName(name); }
+    static Node* child(Node* parent, const std::string& name, int tag = -2) {
+        for (Node* c : parent->getChildren())
+            if (c->getName() == name && (tag == -2 || c->getTag() == tag)) return c;
+        return nullptr;
+    }
+    Node* tool(const std::string& name) const {
+        for (Node* group : box->getToolContainer()->getChildren())
+            if (Node* t = child(group, name)) return t;
+        return nullptr;
+    }
+    static Vec2 centreOf(Node* node) {
+        const Size size = node->getContentSize();
+        return node->convertToWorldSpace(Vec2(size.width / 2.f, size.height / 2.f));
+    }
+    static Node* copy() { return TikoEffectLayer::getInstance()->getChildByName("drop_view"); }
+
+    // Shows a page of the box at once (as a settled swipe does).
+    void showPage(int p) {
+        box->setCurrentPage(p);
+        box->onInitPage(true, 0.f);
+        advance(0.3f);
+    }
+    // Lifts a tool off the shelf and lets its copy grow; answers where the finger is.
+    Vec2 lift(const std::string& name) {
+        Node* t = tool(name);
+        EXPECT_NE(t, nullptr) << name;
+        if (!t) return Vec2();
+        const Vec2 start = t->getParent()->convertToWorldSpace(t->getPosition());
+        down(start);
+        move(start + Vec2(0, 40));
+        move(start + Vec2(0, 100));  // past 60 x the fit scale: the drag starts
+        advance(0.6f);               // grown to full size, upright
+        return start + Vec2(0, 100);
+    }
+    // The finger point that puts the tool's tip on target.
+    static Vec2 fingerFor(const std::string& name, const Vec2& target) {
+        auto* c = dynamic_cast<Sprite*>(copy());
+        if (!c) return target;
+        for (const Tip& tip : kTips)
+            if (name == tip.tool)
+                return target - Vec2(tip.kx * c->getContentSize().width * c->getScaleX(),
+                                     tip.ky * c->getContentSize().height * c->getScaleY());
+        return target;
+    }
+    // n moves with the tip on target, jiggling by a point so that each one is a move.
+    void work(const std::string& name, const Vec2& target, int n) {
+        const Vec2 at = fingerFor(name, target);
+        for (int i = 0; i < n; ++i) move(at + Vec2(static_cast<float>(i % 2), 0));
+    }
+    // A whole drag: lift, n moves at target, let go there.
+    void drag(const std::string& name, Node* target, int n = 1) {
+        lift(name);
+        const Vec2 at = target ? centreOf(target) : Vec2(384, 700);
+        work(name, at, n);
+        up(fingerFor(name, at));
+        advance(0.4f);
+    }
+    int loops(const std::string& file) const {
+        int n = 0;
+        for (const auto& loop : TikoSoundManager::getInstance()->getLoopEffects())
+            if (loop.name == file) ++n;
+        return n;
+    }
+
+    MaskView* page = nullptr;
+    MaskToolView* box = nullptr;
+};
+
+TEST_F(WashTest, TheStageStartsUntidyWithNoFoamAndTheNextButtonHidden) {
+    EXPECT_EQ(layer("faqian_1")->getOpacity(), 255);
+    for (const char* name : {"faqian_2", "fahou_2", "faqian_3", "fahou_3", "luanfa"})
+        EXPECT_EQ(layer(name)->getOpacity(), 1) << name;
+    for (Node* bubble : layer("paopao")->getChildren()) EXPECT_EQ(bubble->getOpacity(), 1);
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+    EXPECT_EQ(box->getCurrentPage(), 1);
+    EXPECT_FALSE(child(box->getUINode(), "panzi")->isVisible());
+}
+
+TEST_F(WashTest, TheChosenGirlSitsAndBlinks) {
+    TikoData::getInstance()->setSelectRole(3);
+    page->changeGirl();
+    auto* girl = dynamic_cast<Sprite*>(layer("ren"));
+    auto* lids = dynamic_cast<Sprite*>(girl->getChildByName("yanpi"));
+    EXPECT_EQ(girl->getTexture(), TextureCache::getInstance().addImage("1/3/ren3.png"));
+    EXPECT_EQ(lids->getTexture(), TextureCache::getInstance().addImage("1/3/zhayan3.png"));
+    // Shut for 0.1 s of every 1.9 s.
+    int shut = 0;
+    for (int i = 0; i < 190; ++i) {
+        advance(0.01f);
+        if (lids->isVisible()) ++shut;
+    }
+    EXPECT_NEAR(shut, 10, 2);
+}
+
+TEST_F(WashTest, ADragOfAToolStartsOnlyUpPastTheThreshold) {
+    Node* t = tool("niezi");
+    const Vec2 start = t->getParent()->convertToWorldSpace(t->getPosition());
+    down(start);
+    move(start + Vec2(0, 30));
+    EXPECT_EQ(copy(), nullptr);
+    move(start + Vec2(0, 100));
+    ASSERT_NE(copy(), nullptr);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_TRUE(box->getUsedTools()[0]);
+    up(start + Vec2(0, 100));
+}
+
+TEST_F(WashTest, TweezersPickALeafIntoThePlate) {
+    Node* leaf = child(ui(), "shuye", 1);
+    ASSERT_NE(leaf, nullptr);
+    lift("niezi");
+    work("niezi", centreOf(leaf), 1);
+    EXPECT_FALSE(leaf->isVisible());
+    ASSERT_EQ(copy()->getChildrenCount(), 1u);
+    EXPECT_EQ(copy()->getChildren().front()->getName(), "shuye");
+    Node* plate = child(box->getUINode(), "panzi");
+    EXPECT_TRUE(plate->isVisible());
+    advance(0.4f);  // the plate is in
+    work("niezi", centreOf(plate), 1);
+    EXPECT_EQ(copy()->getChildrenCount(), 0u);
+    EXPECT_EQ(plate->getChildrenCount(), 1u);
+    up(fingerFor("niezi", centreOf(plate)));
+    advance(0.5f);
+    EXPECT_FALSE(leaf->isVisible()) << "in the plate for good";
+}
+
+TEST_F(WashTest, TweezersReleasedAwayFromThePlatePutTheBugBack) {
+    Node* bug = child(ui(), "chongzi", 2);
+    ASSERT_NE(bug, nullptr);
+    lift("niezi");
+    work("niezi", centreOf(bug), 1);
+    ASSERT_FALSE(bug->isVisible());
+    up(fingerFor("niezi", Vec2(600, 700)));
+    EXPECT_TRUE(bug->isVisible());
+    advance(0.4f);
+    EXPECT_LT(child(box->getUINode(), "panzi")->getPositionX(), 0.f) << "the plate slid out";
+}
+
+TEST_F(WashTest, ShampooAndConditionerLatherABubbleOnce) {
+    struct Case {
+        const char* tool;
+        int page;
+        const char* picture;
+    };
+    for (const Case& c : {Case{"xifashui", 1, "1/paopao1.png"}, Case{"hufasu", 2, "1/paopao.png"}}) {
+        showPage(c.page);
+        Node* bubble = child(layer("paopao"), "paopao", 1);
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_EQ(bubble->getOpacity(), 1);
+        const int before = played("doudou.mp3");
+        lift(c.tool);
+        work(c.tool, centreOf(bubble), 1);
+        EXPECT_EQ(bubble->getOpacity(), 255) << c.tool;
+        EXPECT_EQ(dynamic_cast<Sprite*>(bubble)->getTexture(), TextureCache::getInstance().addImage(c.picture));
+        EXPECT_EQ(bubble->getChildrenCount(), 1u) << "the bubble particle";
+        const int once = played("doudou.mp3");
+        EXPECT_GT(once, before);
+        work(c.tool, centreOf(bubble), 3);
+        EXPECT_EQ(played("doudou.mp3"), once) << "a lathered bubble is not lathered again";
+        EXPECT_EQ(bubble->getChildrenCount(), 1u);
+        up(Vec2(600, 700));
+        advance(0.4f);
+        showPage(c.page == 1 ? 2 : 1);  // the page change clears the foam
+        EXPECT_EQ(bubble->getOpacity(), 1);
+        EXPECT_EQ(bubble->getChildrenCount(), 0u);
+    }
+}
+
+TEST_F(WashTest, WettingShiftsFiveAMoveAndClampsAt255) {
+    Node* wet = layer("faqian_2");
+    lift("pentou1");
+    const Vec2 target = centreOf(wet);
+    for (int i = 1; i <= 50; ++i) {
+        work("pentou1", target, 1);
+        ASSERT_EQ(wet->getOpacity(), 1 + 5 * i);
+        ASSERT_EQ(layer("fahou_2")->getOpacity(), 1 + 5 * i);
+        ASSERT_EQ(layer("faqian_1")->getOpacity(), 255 - 5 * i);
+    }
+    work("pentou1", target, 1);  // the 51st clamps
+    EXPECT_EQ(wet->getOpacity(), 255);
+    EXPECT_EQ(layer("fahou_2")->getOpacity(), 255);
+    EXPECT_EQ(layer("faqian_1")->getOpacity(), 0);
+    EXPECT_EQ(layer("fahou_1")->getOpacity(), 0);
+    work("pentou1", target, 3);
+    EXPECT_EQ(layer("faqian_1")->getOpacity(), 0);
+    up(Vec2(600, 700));
+}
+
+TEST_F(WashTest, WettingEdgesAt252AndAt3) {
+    layer("faqian_2")->setOpacity(252);
+    layer("faqian_1")->setOpacity(3);
+    lift("pentou1");
+    work("pentou1", centreOf(layer("faqian_2")), 1);
+    EXPECT_EQ(layer("faqian_2")->getOpacity(), 255);
+    EXPECT_EQ(layer("fahou_2")->getOpacity(), 255);
+    EXPECT_EQ(layer("faqian_1")->getOpacity(), 0);
+    EXPECT_EQ(layer("fahou_1")->getOpacity(), 0);
+    const uint8_t back = layer("fahou_1")->getOpacity();
+    work("pentou1", centreOf(layer("faqian_2")), 2);
+    EXPECT_EQ(layer("fahou_1")->getOpacity(), back) << "no more shifting once wet";
+    up(Vec2(600, 700));
+}
+
+TEST_F(WashTest, TheShowerRinsesLatherAwayAndTheBubbleComesHome) {
+    showPage(2);
+    Node* bubble = child(layer("paopao"), "pao", 7);
+    ASSERT_NE(bubble, nullptr);
+    const Vec2 home = bubble->getPosition();
+    drag("hufasu", bubble);
+    advance(0.6f);
+    ASSERT_EQ(bubble->getOpacity(), 255);
+    lift("pentou2");
+    work("pentou2", centreOf(bubble), 1);
+    EXPECT_EQ(bubble->getOpacity(), 254);
+    work("pentou2", centreOf(bubble), 1);
+    advance(0.55f);
+    EXPECT_EQ(bubble->getOpacity(), 1);
+    advance(0.1f);
+    EXPECT_EQ(bubble->getPosition(), home);
+    up(Vec2(600, 700));
+}
+
+TEST_F(WashTest, TheDryerShiftsWetHairToDriedAndTheStrands) {
+    showPage(2);
+    ASSERT_EQ(layer("faqian_2")->getOpacity(), 255);
+    lift("chuifengji");
+    for (int i = 1; i <= 3; ++i) {
+        work("chuifengji", centreOf(layer("faqian_3")), 1);
+        EXPECT_EQ(layer("faqian_3")->getOpacity(), 1 + 5 * i);
+        EXPECT_EQ(layer("fahou_3")->getOpacity(), 1 + 5 * i);
+        EXPECT_EQ(layer("luanfa")->getOpacity(), 1 + 5 * i);
+        EXPECT_EQ(layer("faqian_2")->getOpacity(), 255 - 5 * i);
+    }
+    EXPECT_EQ(loops("chuifengji.mp3"), 1);
+    up(Vec2(600, 700));
+    EXPECT_EQ(loops("chuifengji.mp3"), 0);
+}
+
+TEST_F(WashTest, SwipingToPageThreeShowsTheDriedHairAndEveryLongStrand) {
+    drag("xifashui", child(layer("paopao"), "paopao", 2));
+    // A real swipe on the shelf, twice to the left.
+    for (int i = 0; i < 2; ++i) {
+        down(Vec2(600, 60));
+        move(Vec2(450, 60));
+        move(Vec2(300, 62));
+        up(Vec2(300, 62));
+        advance(0.3f);
+    }
+    ASSERT_EQ(box->getCurrentPage(), 3);
+    for (const char* name : {"faqian_3", "fahou_3", "luanfa"}) EXPECT_EQ(layer(name)->getOpacity(), 255) << name;
+    for (const char* name : {"faqian_1", "fahou_1", "faqian_2", "fahou_2"}) EXPECT_EQ(layer(name)->getOpacity(), 1);
+    for (Node* bubble : layer("paopao")->getChildren()) EXPECT_LE(bubble->getOpacity(), 1);
+    for (Node* strand : layer("luanfa")->getChildren())
+        EXPECT_EQ(strand->isVisible(), strand->getName() == "luanfa_chang") << strand->getName();
+}
+
+TEST_F(WashTest, ScissorsCutOneStrandAndShowItsTwinThenTheCombTakesIt) {
+    showPage(3);
+    Node* strands = layer("luanfa");
+    Node* lock = child(strands, "luanfa_chang", 4);
+    Node* twin = child(strands, "luanfa_duan", 4);
+    ASSERT_TRUE(lock && twin);
+    const Vec2 at = centreOf(lock);
+    lift("jiandao");
+    work("jiandao", at, 1);
+    EXPECT_EQ(lock->getOpacity(), 254);
+    EXPECT_TRUE(twin->isVisible());
+    EXPECT_EQ(played("jiandao.mp3"), 1);
+    int cut = 0;
+    for (Node* s : strands->getChildren())
+        if (s->getName() == "luanfa_chang" && s->getOpacity() != 255) ++cut;
+    EXPECT_EQ(cut, 1) << "one strand a move";
+    up(Vec2(600, 700));
+    advance(1.2f);
+    EXPECT_EQ(lock->getOpacity(), 0);
+
+    lift("shuzi");
+    work("shuzi", centreOf(twin), 1);
+    EXPECT_FALSE(twin->isVisible());
+    work("shuzi", centreOf(layer("faqian_3")), 2);
+    EXPECT_NE(ui()->getChildByName("toufa_par"), nullptr);
+    up(Vec2(600, 700));
+    EXPECT_EQ(ui()->getChildByName("toufa_par"), nullptr);
+}
+
+TEST_F(WashTest, LoopingSoundsRunOnlyWhileTheirToolIsDragged) {
+    struct Case {
+        const char* tool;
+        int page;
+        const char* sound;
+    };
+    for (const Case& c : {Case{"pentou1", 1, "pentou.mp3"}, Case{"pentou2", 2, "pentou.mp3"},
+                          Case{"chuifengji", 2, "chuifengji.mp3"}, Case{"yingyangji", 3, "penshui.mp3"}}) {
+        showPage(c.page);
+        lift(c.tool);
+        EXPECT_EQ(loops(c.sound), 1) << c.tool;
+        EXPECT_GT(copy()->getChildrenCount(), 0u) << "the spray on the copy";
+        up(Vec2(600, 700));
+        EXPECT_EQ(loops(c.sound), 0) << c.tool;
+        advance(0.4f);
+    }
+}
+
+TEST_F(WashTest, EightToolsManyTimesDoNotCompleteTheNinthDoes) {
+    const char* order[] = {"niezi", "xifashui", "pentou1", "hufasu", "pentou2",
+                           "chuifengji", "jiandao", "shuzi"};
+    const int pageOf[] = {1, 1, 1, 2, 2, 2, 3, 3};
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 8; ++i) {
+            showPage(pageOf[i]);
+            drag(order[i], nullptr);
+        }
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+    EXPECT_EQ(box->getChildByName("stepend"), nullptr);
+    int ends = 0;
+    for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
+    EXPECT_EQ(ends, 0);
+    showPage(3);
+    drag("yingyangji", nullptr);
+    for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(TikoButtonLayer::getInstance()->getNextVisible());
+    drag("yingyangji", nullptr);
+    ends = 0;
+    for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
+    EXPECT_EQ(ends, 1) << "the stage completes once";
+}
+
+TEST_F(WashTest, AWholePlayWithAllNineToolsEndsWithBalloonsAndNext) {
+    // Page 1: pick every leaf and bug, wet the hair, lather.
+    for (const char* name : {"shuye", "chongzi"})
+        for (Node* item : std::vector<Node*>(ui()->getChildren())) {
+            if (item->getName() != name || !item->isVisible()) continue;
+            lift("niezi");
+            work("niezi", centreOf(item), 1);
+            advance(0.4f);
+            Node* plate = child(box->getUINode(), "panzi");
+            work("niezi", centreOf(plate), 1);
+            up(fingerFor("niezi", centreOf(plate)));
+            advance(0.5f);
+            EXPECT_FALSE(item->isVisible());
+        }
+    drag("pentou1", layer("faqian_2"), 60);
+    EXPECT_EQ(layer("faqian_2")->getOpacity(), 255);
+    drag("xifashui", child(layer("paopao"), "paopao", 1));
+    showPage(2);
+    drag("hufasu", child(layer("paopao"), "paopao", 3));
+    advance(0.6f);
+    drag("pentou2", child(layer("paopao"), "paopao", 3), 2);
+    drag("chuifengji", layer("faqian_3"), 60);
+    EXPECT_EQ(layer("faqian_3")->getOpacity(), 255);
+    showPage(3);
+    drag("jiandao", child(layer("luanfa"), "luanfa_chang", 1));
+    drag("shuzi", child(layer("luanfa"), "luanfa_duan", 1));
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+    drag("yingyangji", layer("faqian_3"), 5);
+    for (bool used : box->getUsedTools()) EXPECT_TRUE(used);
+    EXPECT_TRUE(TikoButtonLayer::getInstance()->getNextVisible());
+    int ends = 0;
+    for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
+    EXPECT_EQ(ends, 1);
+    advance(3.f);
+}
+
+// The first node named name anywhere below root.
+Node* findNamed(Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (Node* c : root->getChildren())
+        if (Node* found = findNamed(c, name)) return found;
+    return nullptr;
+}
+
+TEST_F(WashTest, FromTheMapThroughTheWholeStageAndNextBackToTheMap) {
+    TikoPageFactory::setTestBuilder(nullptr);        // the game's own pages
+    TikoLocalManager::getInstance()->onReadLocal();  // every map entry open
+    TikoScreenManager* screen = TikoScreenManager::getInstance();
+    screen->changeScene(SCENE_MAP, false);
+    frames(1);
+    Node* map = TikoMainLayer::getInstance()->getChildren().back();
+    Node* entry = nullptr;
+    for (Node* c : static_cast<TikoBaseView*>(map)->getUINode()->getChildren())
+        if (c->getName() == "step" && c->getTag() == 1) entry = c;
+    ASSERT_NE(entry, nullptr);
+    tap(centreOf(entry));
+    advance(0.35f);
+    ASSERT_EQ(screen->getCurrentScene(), SCENE_MASK);
+    page = nullptr;
+    for (int i = 0; i < 50 && !page; ++i) {
+        advance(0.1f);  // behind the loading cover
+        for (Node* c : TikoMainLayer::getInstance()->getChildren())
+            if (auto* wash = dynamic_cast<MaskView*>(c)) page = wash;
+    }
+    for (Node* c : TikoMainLayer::getInstance()->getChildren())
+        if (auto* wash = dynamic_cast<MaskView*>(c)) page = wash;
+    ASSERT_NE(page, nullptr) << TikoMainLayer::getInstance()->getChildrenCount();
+    box = page->getToolView();
+    advance(3.f);
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+
+    drag("niezi", child(ui(), "shuye", 2));
+    drag("pentou1", layer("faqian_2"), 60);
+    drag("xifashui", child(layer("paopao"), "paopao", 4));
+    showPage(2);
+    drag("hufasu", child(layer("paopao"), "pao", 9));
+    advance(0.6f);
+    drag("pentou2", child(layer("paopao"), "pao", 9));
+    drag("chuifengji", layer("faqian_3"), 60);
+    showPage(3);
+    drag("jiandao", child(layer("luanfa"), "luanfa_chang", 2));
+    drag("shuzi", child(layer("luanfa"), "luanfa_duan", 2));
+    drag("yingyangji", layer("faqian_3"));
+    ASSERT_TRUE(TikoButtonLayer::getInstance()->getNextVisible());
+    advance(2.f);
+
+    Node* next = findNamed(TikoButtonLayer::getInstance(), "next");
+    ASSERT_NE(next, nullptr);
+    tap(centreOf(next));
+    for (int i = 0; i < 100 && screen->getCurrentScene() != SCENE_MAP; ++i) advance(0.1f);
+    EXPECT_EQ(screen->getCurrentScene(), SCENE_MAP);
+}
+
+TEST_F(WashTest, EnteringAgainStartsFromUntidyHairWithNextHidden) {
+    drag("pentou1", layer("faqian_2"), 20);
+    TikoButtonLayer::getInstance()->setNextVisible(true);
+    page->removeFromParent();
+    page = MaskView::create();
+    TikoMainLayer::getInstance()->addChild(page);
+    box = page->getToolView();
+    EXPECT_EQ(layer("faqian_1")->getOpacity(), 255);
+    EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+    for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
+}
+
+// The stage at its milestones, drawn when WASH_SHOTS names a folder.
+TEST_F(WashTest, TheHairStatesAndALatherAreDrawn) {
+    const char* dir = std::getenv("WASH_SHOTS");
+    if (!dir) GTEST_SKIP() << "set WASH_SHOTS to draw";
+    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(768, 1024);
+    if (!renderer) GTEST_SKIP() << "no headless renderer here";
+    auto shot = [&](const std::string& name) {
+        frames(2);
+        renderer->drawScene(scene);
+        renderer->saveFrame(std::string(dir) + "/wash_" + name + ".png");
+    };
+    shot("untidy");
+    for (int tag = 1; tag <= 6; ++tag) drag("xifashui", child(layer("paopao"), "paopao", tag));
+    for (int tag = 7; tag <= 14; ++tag) drag("xifashui", child(layer("paopao"), "pao", tag));
+    advance(0.6f);
+    shot("lather");
+    showPage(2);
+    shot("wet");
+    showPage(3);
+    shot("dried");
+    const char* others[] = {"niezi", "pentou1", "hufasu", "pentou2", "chuifengji", "jiandao", "shuzi"};
+    const int pageOf[] = {1, 1, 2, 2, 2, 3, 3};
+    for (int i = 0; i < 7; ++i) {
+        showPage(pageOf[i]);
+        drag(others[i], nullptr);
+    }
+    showPage(3);
+    drag("yingyangji", layer("faqian_3"), 3);
+    advance(1.f);
+    shot("complete");
+    renderer.reset();
+    TextureCache::getInstance().removeAllTextures();
+}
+
+TEST_F(WashTest, AFrameOfADragIsDrawn) {
+    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(768, 1024);
+    if (!renderer) GTEST_SKIP() << "no headless renderer here";
+    showPage(2);
+    drag("hufasu", child(layer("paopao"), "paopao", 2));
+    drag("hufasu", child(layer("paopao"), "pao", 8));
+    lift("chuifengji");
+    work("chuifengji", centreOf(layer("faqian_3")), 20);
+    frames(30);
+    renderer->drawScene(scene);
+    Image frame = renderer->readPixels();
+    if (const char* dir = std::getenv("WASH_SHOTS")) renderer->saveFrame(std::string(dir) + "/wash_drag_768x1024.png");
+    int lit = 0;
+    for (int y = 0; y < 1024; y += 8)
+        for (int x = 0; x < 768; x += 8) {
+            const Color4B c = frame.getPixel(x, y);
+            if (c.r + c.g + c.b > 60) ++lit;
+        }
+    EXPECT_GT(lit, 96 * 128 * 9 / 10) << "the page covers the window";
+    up(Vec2(600, 700));
+    renderer.reset();
+    TextureCache::getInstance().removeAllTextures();
+}
+
+}  // namespace
