@@ -379,7 +379,6 @@ TEST_F(WashTest, EightToolsManyTimesDoNotCompleteTheNinthDoes) {
             drag(order[i], nullptr);
         }
     EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
-    EXPECT_EQ(box->getChildByName("stepend"), nullptr);
     int ends = 0;
     for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
     EXPECT_EQ(ends, 0);
