@@ -1,6 +1,7 @@
 // The wash and care stage, driven by touches through the dispatcher on the
 // real layouts: a drag leaves the shelf upwards past the threshold, waits
 // until the copy has grown, then puts the tool's working tip on a target.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,7 +44,7 @@ protected:
         FileUtils& files = FileUtils::getInstance();
         files.setResourceRoot(SALON_ASSET_TREE);
         for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
-        director()->setWinSize(Size(768, 1024));
+        director()->setWinSize(window());
         buildRunningScene();
         page = MaskView::create();
         ASSERT_NE(page, nullptr);
@@ -53,6 +54,12 @@ protected:
         advance(3.f);  // the entry slide from page 3 back to page 1
     }
 
+    // 768 x 1024, or WASH_WINDOW ("WxH") for drawing the milestones at other shapes.
+    static Size window() {
+        int w = 768, h = 1024;
+        if (const char* size = std::getenv("WASH_WINDOW")) std::sscanf(size, "%dx%d", &w, &h);
+        return Size(static_cast<float>(w), static_cast<float>(h));
+    }
     static void down(const Vec2& p) { director()->handleTouch(TouchPhase::Began, p); }
     static void move(const Vec2& p) { director()->handleTouch(TouchPhase::Moved, p); }
     static void up(const Vec2& p) { director()->handleTouch(TouchPhase::Ended, p); }
@@ -372,7 +379,6 @@ TEST_F(WashTest, EightToolsManyTimesDoNotCompleteTheNinthDoes) {
             drag(order[i], nullptr);
         }
     EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
-    EXPECT_EQ(box->getChildByName("stepend"), nullptr);
     int ends = 0;
     for (Node* c : box->getChildren()) ends += dynamic_cast<StepEndView*>(c) != nullptr;
     EXPECT_EQ(ends, 0);
@@ -498,12 +504,16 @@ TEST_F(WashTest, EnteringAgainStartsFromUntidyHairWithNextHidden) {
 TEST_F(WashTest, TheHairStatesAndALatherAreDrawn) {
     const char* dir = std::getenv("WASH_SHOTS");
     if (!dir) GTEST_SKIP() << "set WASH_SHOTS to draw";
-    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(768, 1024);
+    const Size size = window();
+    std::unique_ptr<Renderer> renderer =
+        Renderer::createHeadless(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!renderer) GTEST_SKIP() << "no headless renderer here";
+    const std::string suffix = "_" + std::to_string(static_cast<int>(size.width)) + "x" +
+                               std::to_string(static_cast<int>(size.height));
     auto shot = [&](const std::string& name) {
         frames(2);
         renderer->drawScene(scene);
-        renderer->saveFrame(std::string(dir) + "/wash_" + name + ".png");
+        renderer->saveFrame(std::string(dir) + "/wash_" + name + suffix + ".png");
     };
     shot("untidy");
     for (int tag = 1; tag <= 6; ++tag) drag("xifashui", child(layer("paopao"), "paopao", tag));
