@@ -23,29 +23,11 @@
 #include "support/KeFuView.h"
 #include "support/PingFenManager.h"
 #include "support/RateUsView.h"
+#include "SkyPage.h"
 
 using namespace engine;
 
 namespace {
-
-// A drawn page behind the buttons and pop-ups: the sky of the logo page, covering the window.
-class SkyPage : public TikoBaseView {
-public:
-    static SkyPage* create() { return finishCreate(new (std::nothrow) SkyPage()); }
-    void onRun() override {
-        Sprite* sky = Sprite::create("loader/logo_bj.png");
-        const Size win = Director::getInstance()->getVisibleSize();
-        sky->setPosition(win.width / 2.f, win.height / 2.f);
-        sky->setScale(TikoScreenManager::getInstance()->getScreenBigScale(680, 1024));
-        addChild(sky);
-    }
-};
-
-// The sky page as the page of every scene, entered at once.
-void enter(CURRENTSCENE scene) {
-    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
-    TikoScreenManager::getInstance()->changeScene(scene, false);
-}
 
 struct Shot {
     const char* name;
@@ -83,7 +65,7 @@ TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
         {"consent", [] { TikoMainLayer::getInstance()->addUINode(YinSiView::create()); }, true, true},
         {"home_buttons",
          [] {
-             enter(SCENE_HOME);
+             enterSkyPage(SCENE_HOME);
              TikoMainLayer::getInstance()->addChild(KeFuBtnView::create(), 2);
              TikoMainLayer::getInstance()->addChild(YinSiZhengCeShuPingView::create(), 2);
              TikoMainLayer::getInstance()->addChild(RateUsView::create(), 2);
@@ -91,32 +73,32 @@ TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
          true, false},
         {"rating_zh",
          [] {
-             enter(SCENE_MAP);
+             enterSkyPage(SCENE_MAP);
              for (int i = 0; i < 3; ++i) PingFenManager::getInstance()->check_add_pingfen();
          },
          true, true},
         {"rating_en",
          [] {
              LanguageManager::getInstance()->onHostLanguage(LANGUAGE_YINGYU);
-             enter(SCENE_MAP);
+             enterSkyPage(SCENE_MAP);
              for (int i = 0; i < 3; ++i) PingFenManager::getInstance()->check_add_pingfen();
          },
          true, true},
         {"support",
          [] {
-             enter(SCENE_HOME);
+             enterSkyPage(SCENE_HOME);
              TikoUiLayer::getInstance()->addSUINode(KeFuView::create(), ADD_UI_NODE);
          },
          true, true},
         {"buttons_unfolded",
          [] {
-             enter(SCENE_MASK);
+             enterSkyPage(SCENE_MASK);
              TikoButtonLayer::getInstance()->onSetOn(nullptr);
          },
          true, false},
         {"buttons_map",
          [] {
-             enter(SCENE_MAP);
+             enterSkyPage(SCENE_MAP);
          },
          true, false},
     };

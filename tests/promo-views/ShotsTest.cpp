@@ -22,28 +22,11 @@
 #include "promo/MoreGamesView.h"
 #include "promo/TuiChuView.h"
 #include "state/TikoLocalManager.h"
+#include "SkyPage.h"
 
 using namespace engine;
 
 namespace {
-
-// A drawn page behind the pop-ups: the logo page's sky, covering the window.
-class SkyPage : public TikoBaseView {
-public:
-    static SkyPage* create() { return finishCreate(new (std::nothrow) SkyPage()); }
-    void onRun() override {
-        Sprite* sky = Sprite::create("loader/logo_bj.png");
-        const Size win = Director::getInstance()->getVisibleSize();
-        sky->setPosition(win.width / 2.f, win.height / 2.f);
-        sky->setScale(TikoScreenManager::getInstance()->getScreenBigScale(680, 1024));
-        addChild(sky);
-    }
-};
-
-void enterSky(CURRENTSCENE scene) {
-    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return SkyPage::create(); });
-    TikoScreenManager::getInstance()->changeScene(scene, false);
-}
 
 // The sample catalogue's icons, as the feed would hold them once downloaded.
 const char* const kIcons[] = {"bubblebath", "pony",  "pizza",   "icecream", "castle", "cupcake",
@@ -116,29 +99,29 @@ void addToScene(Node* view) { Director::getInstance()->getRunningScene()->addChi
 
 TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
     const Shot shots[] = {
-        {"app_page", [] { enterSky(SCENE_MAP); addToScene(AppView::create()); }, 3.f, true, false},
+        {"app_page", [] { enterSkyPage(SCENE_MAP); addToScene(AppView::create()); }, 3.f, true, false},
         {"app_page_scrolled",
          [] {
-             enterSky(SCENE_MAP);
+             enterSkyPage(SCENE_MAP);
              auto* page = AppView::create();
              addToScene(page);
              Director::getInstance()->advance(3.f);
              page->getScrollView()->setContentOffset(page->getScrollView()->getMaxContainerOffset());
          },
          0.5f, true, false},
-        {"exit_dialog", [] { enterSky(SCENE_MAKEHAIR); addToScene(TuiChuView::create()); }, 1.5f, true, true},
+        {"exit_dialog", [] { enterSkyPage(SCENE_MAKEHAIR); addToScene(TuiChuView::create()); }, 1.5f, true, true},
         {"guess_you_like",
          [] {
-             enterSky(SCENE_SHOW);
+             enterSkyPage(SCENE_SHOW);
              TikoUiLayer::getInstance()->addChild(CaiNiXiHuanView::create());
          },
          1.5f, true, true, 100.f},
-        {"home_button", [] { enterSky(SCENE_HOME); TikoMainLayer::getInstance()->addChild(MoreGamesView::create(), 2); },
+        {"home_button", [] { enterSkyPage(SCENE_HOME); TikoMainLayer::getInstance()->addChild(MoreGamesView::create(), 2); },
          2.5f, true, false},
         {"home_page", [] { TikoScreenManager::getInstance()->changeScene(SCENE_HOME, false); }, 3.f, true, false},
         {"button_layer",
          [] {
-             enterSky(SCENE_MASK);
+             enterSkyPage(SCENE_MASK);
              TikoButtonLayer::getInstance()->onSetOn(nullptr);
          },
          1.f, true, false},

@@ -1,0 +1,29 @@
+// A drawn stand-in page for tests that photograph buttons and pop-ups: the
+// logo page's sky, covering the window, entered as the page of any scene.
+#pragma once
+
+#include <new>
+
+#include "core/TikoBaseView.h"
+#include "core/TikoPageFactory.h"
+#include "core/TikoScreenManager.h"
+#include "engine/Director.h"
+#include "engine/scene/Sprite.h"
+
+class SkyPage : public TikoBaseView {
+public:
+    static SkyPage* create() { return finishCreate(new (std::nothrow) SkyPage()); }
+    void onRun() override {
+        engine::Sprite* sky = engine::Sprite::create("loader/logo_bj.png");
+        const engine::Size win = engine::Director::getInstance()->getVisibleSize();
+        sky->setPosition(win.width / 2.f, win.height / 2.f);
+        sky->setScale(TikoScreenManager::getInstance()->getScreenBigScale(680, 1024));
+        addChild(sky);
+    }
+};
+
+// Enters scene with the sky as its page, at once.
+inline void enterSkyPage(CURRENTSCENE scene) {
+    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> engine::Node* { return SkyPage::create(); });
+    TikoScreenManager::getInstance()->changeScene(scene, false);
+}
