@@ -44,15 +44,8 @@ protected:
     }
     bool openRenderer(int w, int h) {
         renderer.reset();
-        RendererOptions options;
-        options.width = w;
-        options.height = h;
-        options.headless = true;
-        options.highDpi = false;
-        renderer = Renderer::create(options);
-        if (!renderer) return false;
-        renderer->setClearColor(Color4B(0, 0, 0, 255));
-        return true;
+        renderer = openShotRenderer(w, h);
+        return renderer != nullptr;
     }
     std::unique_ptr<Renderer> renderer;
 };
