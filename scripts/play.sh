@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a release build and plays the game.
 # Without a display it plays the built-in demo script headless, from a fresh
-# store (consent page first) to the map, and says where its frames went.
+# store (consent page first) to the map and through the wash and care stage,
+# and says where its frames went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh

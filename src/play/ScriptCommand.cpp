@@ -19,7 +19,22 @@ bool toNumber(const std::string& word, float& out) {
     return true;
 }
 
-// Reads a point at words[i]: "@PATH" (one word) or "X Y" (two). Advances i.
+// An offset word after a path: "+DX,DY" or "-DX,DY".
+bool isOffset(const std::string& word) {
+    return word.size() > 1 && (word[0] == '+' || word[0] == '-') && word.find(',') != std::string::npos;
+}
+
+bool readOffset(const std::string& word, engine::Vec2& out) {
+    const size_t comma = word.find(',');
+    float dx = 0.f, dy = 0.f;
+    const std::string x = word.substr(word[0] == '+' ? 1 : 0, comma - (word[0] == '+' ? 1 : 0));
+    if (!toNumber(x, dx) || !toNumber(word.substr(comma + 1), dy)) return false;
+    out = engine::Vec2(dx, dy);
+    return true;
+}
+
+// Reads a point at words[i]: "@PATH" with an optional "+DX,DY" (one or two
+// words) or "X Y" (two). Advances i.
 bool readPoint(const std::vector<std::string>& words, size_t& i, ScriptPoint& out, std::string& error) {
     if (i >= words.size()) {
         error = "needs a point (X Y or @PATH)";
@@ -35,6 +50,14 @@ bool readPoint(const std::vector<std::string>& words, size_t& i, ScriptPoint& ou
         }
         out.text = w;
         ++i;
+        if (i < words.size() && isOffset(words[i])) {
+            if (!readOffset(words[i], out.offset)) {
+                error = "bad offset '" + words[i] + "' (+DX,DY)";
+                return false;
+            }
+            out.text += " " + words[i];
+            ++i;
+        }
         return true;
     }
     float x = 0.f, y = 0.f;
@@ -116,6 +139,11 @@ ScriptParseResult ScriptParser::parseLine(const std::string& line, int lineNumbe
         known = true;
         c.op = t.op;
         if (!readPoint(words, i, c.from, error)) return failure(lineNumber, verb + " " + error);
+        if (c.op == ScriptOp::Move && i < words.size()) {  // move P1 P2 SECONDS
+            c.op = ScriptOp::MoveAlong;
+            if (!readPoint(words, i, c.to, error)) return failure(lineNumber, "move " + error);
+            if (!seconds("move")) return failure(lineNumber, error);
+        }
     }
     if (known) {
     } else if (verb == "wait") {

@@ -4,7 +4,9 @@
 //
 //   wait SECONDS                 advance time
 //   tap P | down P | move P | up P   a touch at P: "X Y" in window points
-//                                (origin bottom-left) or @PATH (see NodePath)
+//                                (origin bottom-left) or @PATH (see NodePath),
+//                                a path optionally followed by an offset +DX,DY
+//   move P1 P2 SECONDS           the finger stays down: a move each frame along the line
 //   drag P1 P2 SECONDS           down at P1, a move each frame, up at P2
 //   back                         the back key
 //   host EVENT [ARG]             a host callback ("splash-close", `app-list "a,b"`, ...)
@@ -22,11 +24,14 @@
 #include "engine/base/Types.h"
 #include "play/NodePath.h"
 
-enum class ScriptOp { Wait, Tap, Down, Move, Up, Drag, Back, Host, Shot, Dump };
+enum class ScriptOp { Wait, Tap, Down, Move, MoveAlong, Up, Drag, Back, Host, Shot, Dump };
 
-// A touch position: a window point or a node path.
+// A touch position: a window point or a node path. A path's offset is in the
+// game's 768 x 1024 design points: it grows with the pictures, so "the finger
+// 88 right of the hair" means the same spot on every window shape.
 struct ScriptPoint {
     std::optional<NodePath> path;  // set for @PATH
+    engine::Vec2 offset;           // with a path: +DX,DY in design points
     engine::Vec2 point;            // otherwise
     std::string text;              // as written, for messages
 };
@@ -34,9 +39,9 @@ struct ScriptPoint {
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;          // 1-based line in its script; 0 for a command given alone
-    float seconds = 0.f;   // wait, drag
+    float seconds = 0.f;   // wait, move along, drag
     ScriptPoint from;      // tap, down, move, up, drag
-    ScriptPoint to;        // drag
+    ScriptPoint to;        // move along, drag
     std::string event;     // host: the script word
     std::string argument;  // host: its argument, "" when none
     std::string file;      // shot, dump

@@ -116,8 +116,19 @@ bool ScriptRunner::resolve(const ScriptPoint& point, Vec2& out, std::string* err
         if (error) *error = "no shown node matches " + point.text;
         return false;
     }
-    out = NodePath::touchPoint(node);
+    // Offsets are design points: they grow with the pictures, which fit the window.
+    const float fit = TikoScreenManager::getInstance()->getScreenSmallScale(768.f, 1024.f);
+    out = NodePath::touchPoint(node) + point.offset * fit;
     return true;
+}
+
+void ScriptRunner::glide(const Vec2& from, const Vec2& to, float seconds) {
+    const long frames = std::lround(double(seconds) * 60.0);
+    for (long i = 1; i <= frames; ++i) {
+        stepFrames(1);
+        const float t = float(i) / float(frames);
+        touch(TouchPhase::Moved, Vec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
 }
 
 std::string ScriptRunner::outputPath(const std::string& file) const {
@@ -184,17 +195,13 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
             if (c.op == ScriptOp::Move) touch(TouchPhase::Moved, p);
             if (c.op == ScriptOp::Tap || c.op == ScriptOp::Up) touch(TouchPhase::Ended, p);
             return true;
+        case ScriptOp::MoveAlong:
         case ScriptOp::Drag: {
             Vec2 to;
             if (!resolve(c.from, p, &why) || !resolve(c.to, to, &why)) return fail(why);
-            touch(TouchPhase::Began, p);
-            const long frames = std::lround(double(c.seconds) * 60.0);
-            for (long i = 1; i <= frames; ++i) {
-                stepFrames(1);
-                const float t = float(i) / float(frames);
-                touch(TouchPhase::Moved, Vec2(p.x + (to.x - p.x) * t, p.y + (to.y - p.y) * t));
-            }
-            touch(TouchPhase::Ended, to);
+            if (c.op == ScriptOp::Drag) touch(TouchPhase::Began, p);
+            glide(p, to, c.seconds);
+            if (c.op == ScriptOp::Drag) touch(TouchPhase::Ended, to);
             return true;
         }
         case ScriptOp::Back:

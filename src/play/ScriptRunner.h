@@ -94,6 +94,8 @@ public:
 private:
     std::string outputPath(const std::string& file) const;
     bool defaultShot(const std::string& path);
+    // The finger, already down, moves from one point to another: a move each frame.
+    void glide(const engine::Vec2& from, const engine::Vec2& to, float seconds);
 
     // While an HTTP request is in flight, frames are paced to real time, so a
     // scripted run sees the network as a player would; otherwise time runs as

@@ -1,6 +1,5 @@
 // The driver tests' fixture: a GameDriver on the build's asset tree, with
-// logs kept quiet (missing pages and pictures are expected while the pages
-// are not all part of the game).
+// the game's log kept out of the test output.
 #pragma once
 
 #include <gtest/gtest.h>

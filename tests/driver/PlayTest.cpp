@@ -1,26 +1,26 @@
 // End-to-end plays through the headless driver, and the built-in demo
 // through the launcher: a fresh store from consent to the map, a restart on
-// the same store straight to the logo, and the music switched off surviving
-// a restart. They need every page up to the map; until those are part of
-// the game the plays are compiled out and report why.
+// the same store straight to the logo, the music switched off surviving a
+// restart, and the demo's wash and care stage with all nine tools at two
+// window shapes.
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "DriverFixture.h"
 #include "bridge/HostBridge.h"
+#include "core/StepEndView.h"
+#include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSoundManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/SceneDump.h"
+#include "stages/wash/MaskToolView.h"
+#include "stages/wash/MaskView.h"
 
-#if __has_include("privacy/YinSiView.h") && __has_include("core/LogoView.h") &&                                   \
-                                                          __has_include("core/HomeView.h") &&                     \
-                                                                        __has_include("core/SelectRoleView.h") && \
-                                                                                      __has_include("core/MapView.h")
-#define HAVE_PAGES_TO_THE_MAP 1
-#endif
 
 namespace {
 
@@ -35,8 +35,6 @@ protected:
         ASSERT_TRUE(driver.run(script, &error)) << error << "\n" << driver.dump();
     }
 };
-
-#ifdef HAVE_PAGES_TO_THE_MAP
 
 TEST_F(PlayTest, AFreshStorePlaysFromConsentToTheMap) {
     ASSERT_TRUE(driver.start(options(false)));
@@ -90,6 +88,69 @@ TEST_F(PlayTest, MusicOffSurvivesARestart) {
     EXPECT_EQ(driver.find("@=mainbtn_music_on.png"), nullptr);
 }
 
+// Every node below root named name, in tree order.
+void collect(engine::Node* root, const std::string& name, std::vector<engine::Node*>& out) {
+    if (root->getName() == name) out.push_back(root);
+    for (engine::Node* c : root->getChildren()) collect(c, name, out);
+}
+
+// The demo played through the driver, stopped just before its tap on next:
+// by then every tool has done its work and the stage is complete.
+TEST_F(PlayTest, TheDemoWashesTheGirlWithAllNineToolsAndGoesBackToTheMap) {
+    std::ifstream in(SALON_DEMO_SCRIPT);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    const size_t next = script.find("tap @next_menu/next");
+    ASSERT_NE(next, std::string::npos) << "the demo leaves the stage through next";
+
+    const struct {
+        int width, height;
+    } windows[] = {{768, 1024}, {1080, 2400}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        GameDriver::Options o = options(false);
+        o.width = w.width;
+        o.height = w.height;
+        ASSERT_TRUE(driver.start(o));
+        driver.runner().setOutputDir((std::filesystem::temp_directory_path() / "salon-demo-driver").string());
+        play(script.substr(0, next).c_str());
+
+        auto* page = dynamic_cast<MaskView*>(TikoMainLayer::getInstance()->getUINode());
+        ASSERT_NE(page, nullptr) << pageClass();
+        MaskToolView* box = page->getToolView();
+        for (bool used : box->getUsedTools()) EXPECT_TRUE(used);
+        int balloons = 0;
+        for (engine::Node* c : box->getChildren()) balloons += dynamic_cast<StepEndView*>(c) != nullptr;
+        EXPECT_EQ(balloons, 1);
+        EXPECT_TRUE(TikoButtonLayer::getInstance()->getNextVisible());
+
+        engine::Node* ui = page->getUINode();
+        for (const char* pest : {"shuye", "chongzi"}) {
+            std::vector<engine::Node*> found;
+            collect(ui, pest, found);
+            for (engine::Node* n : found) EXPECT_FALSE(n->isVisible()) << pest << " " << n->getTag();
+        }
+        EXPECT_EQ(ui->getChildByName("faqian_3")->getOpacity(), 255);
+        std::vector<engine::Node*> strands;
+        collect(ui, "luanfa_chang", strands);
+        collect(ui, "luanfa_duan", strands);
+        ASSERT_EQ(strands.size(), 16u);
+        for (engine::Node* s : strands) {
+            SCOPED_TRACE(s->getName() + " " + std::to_string(s->getTag()));
+            if (s->getName() == "luanfa_chang") EXPECT_EQ(s->getOpacity(), 0) << "cut";
+            else EXPECT_FALSE(s->isVisible()) << "combed away";
+        }
+
+        play(script.substr(next).c_str());
+        EXPECT_EQ(driver.scene(), 4);
+        EXPECT_EQ(pageClass(), "MapView");
+        driver.stop();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "salon-demo-driver", ignored);
+}
+
 TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "salon-demo-test";
     std::error_code ignored;
@@ -105,16 +166,10 @@ TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
     const int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_TRUE(std::filesystem::exists(out / "frames" / "07-map.png")) << output;
+    for (const char* frame : {"07-map.png", "18-complete.png", "20-map.png"})
+        EXPECT_TRUE(std::filesystem::exists(out / "frames" / frame)) << frame << "\n" << output;
     std::filesystem::remove_all(out, ignored);
 }
 
-#else
-
-TEST_F(PlayTest, WaitsForThePagesUpToTheMap) {
-    GTEST_SKIP() << "the consent, logo, home, role and map pages are not all part of the game yet";
-}
-
-#endif
 
 }  // namespace

@@ -30,6 +30,10 @@ const GoodLine kGood[] = {
     {"drag 10 20 30 40 0.5", ScriptOp::Drag, 0.5f, "10 20", "30 40", "", "", ""},
     {"drag @tool 300 400 1", ScriptOp::Drag, 1.f, "@tool", "300 400", "", "", ""},
     {"drag 1 2 @toufa 2", ScriptOp::Drag, 2.f, "1 2", "@toufa", "", "", ""},
+    {"move @faqian_2 +88,-130 @faqian_2 -88,-130 1.5", ScriptOp::MoveAlong, 1.5f, "@faqian_2 +88,-130",
+     "@faqian_2 -88,-130", "", "", ""},
+    {"move 1 2 3 4 0", ScriptOp::MoveAlong, 0.f, "1 2", "3 4", "", "", ""},
+    {"tap @shuye#2 +0.5,1e1", ScriptOp::Tap, 0.f, "@shuye#2 +0.5,1e1", "", "", "", ""},
     {"back", ScriptOp::Back, 0.f, "", "", "", "", ""},
     {"host splash-close", ScriptOp::Host, 0.f, "", "", "splash-close", "", ""},
     {"host reward-complete", ScriptOp::Host, 0.f, "", "", "reward-complete", "", ""},
@@ -71,6 +75,17 @@ TEST(ScriptParser, PointsAreWindowPointsOrPaths) {
     EXPECT_EQ(c.to.path->getElements()[1].tag, 3);
 }
 
+TEST(ScriptParser, AnOffsetFollowsAPathOnly) {
+    ScriptParseResult r = ScriptParser::parseLine("drag @panzi -12.5,40 @panzi +3,-4 1");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FLOAT_EQ(r.commands[0].from.offset.x, -12.5f);
+    EXPECT_FLOAT_EQ(r.commands[0].from.offset.y, 40.f);
+    EXPECT_FLOAT_EQ(r.commands[0].to.offset.x, 3.f);
+    EXPECT_FLOAT_EQ(r.commands[0].to.offset.y, -4.f);
+    // After a window point the same word is the next point's start, which it cannot be.
+    EXPECT_FALSE(ScriptParser::parseLine("tap 10 20 +3,4").ok);
+}
+
 TEST(ScriptParser, BlankAndCommentLinesGiveNoCommand) {
     for (const char* line : {"", "   ", "# a comment", "\t# tap 1 2", "\r"}) {
         SCOPED_TRACE(line);
@@ -102,6 +117,11 @@ const BadLine kBad[] = {
     {"tap 1 2 3", "unexpected"},
     {"drag 1 2 3 4", "SECONDS"},
     {"drag @a 0.5", "point"},
+    {"tap @a +1,", "offset"},
+    {"tap @a +x,2", "offset"},
+    {"tap @a -1,2,3", "offset"},
+    {"move @a @b", "SECONDS"},
+    {"move @a 0.5", "point"},
     {"back now", "unexpected"},
     {"host", "EVENT"},
     {"host party", "party"},

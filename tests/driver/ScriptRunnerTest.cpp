@@ -74,6 +74,7 @@ TEST_F(ScriptRunnerTest, CommandsStepFramesAndTouchInOrder) {
         {"drag 0 0 60 30 0.05", 3,
          {"down 0 0 @0", "move 20 10 @1", "move 40 20 @2", "move 60 30 @3", "up 60 30 @3"}},
         {"drag 5 5 9 9 0", 0, {"down 5 5 @0", "up 9 9 @0"}},
+        {"move 0 0 30 60 0.05", 3, {"move 10 20 @1", "move 20 40 @2", "move 30 60 @3"}},
         {"back", 0, {"back-down", "back-up"}},
         {"host splash-close\nhost app-list \"a,,b\"", 0, {"host onSplashClose", "host setAppList a,,b"}},
         {"shot one.png", 0, {"shot one.png"}},
@@ -88,7 +89,30 @@ TEST_F(ScriptRunnerTest, CommandsStepFramesAndTouchInOrder) {
         EXPECT_EQ(log, c.log);
     }
     EXPECT_EQ(runner->getWrittenFiles(), std::vector<std::string>{"one.png"});
-    EXPECT_EQ(runner->getFrameStats().frames, 36);
+    EXPECT_EQ(runner->getFrameStats().frames, 39);
+}
+
+// Offsets are design points, so they shrink and grow with the window's fit.
+TEST_F(ScriptRunnerTest, APathsOffsetGrowsWithTheWindow) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Node* hair = Node::create();
+    hair->setName("hair");
+    hair->setContentSize(Size(20, 20));
+    hair->setPosition(100, 100);
+    scene->addChild(hair);
+    const struct {
+        Size window;
+        const char* log;
+    } cases[] = {{Size(768, 1024), "down 130 70 @0"}, {Size(384, 512), "down 120 90 @0"}, {Size(1080, 2400), "down 138 54 @0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        Director::getInstance()->setWinSize(c.window);
+        log.clear();
+        std::string error;
+        ASSERT_TRUE(runner->runText("down @hair +20,-40", &error)) << error;
+        EXPECT_EQ(log, std::vector<std::string>{c.log});
+    }
 }
 
 TEST_F(ScriptRunnerTest, RelativeFilesGoToTheOutputFolder) {

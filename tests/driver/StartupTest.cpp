@@ -21,10 +21,6 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/SceneDump.h"
 
-#if __has_include("privacy/YinSiView.h")
-#define HAVE_CONSENT_PAGE 1
-#endif
-
 using namespace engine;
 
 namespace {
@@ -94,12 +90,8 @@ TEST_F(StartupTest, WithoutConsentNoSceneIsEntered) {
     EXPECT_EQ(AudioEngine::getInstance().getCurrentMusicFile(), "")
         << "music starts with the first page after the logo";
     Node* page = TikoMainLayer::getInstance()->getUINode();
-#ifdef HAVE_CONSENT_PAGE
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(SceneDump::className(page), "YinSiView");
-#else
-    EXPECT_EQ(page, nullptr);
-#endif
 }
 
 TEST_F(StartupTest, TheStoredProgressIsReadBeforeTheFirstPage) {
@@ -135,7 +127,6 @@ TEST_F(StartupTest, TheBackgroundStopsFramesAndTheForegroundResumes) {
     EXPECT_EQ(driver.scene(), 1);
 }
 
-#ifdef HAVE_CONSENT_PAGE
 TEST_F(StartupTest, WithoutConsentTheForegroundBringsAFreshConsentPage) {
     ASSERT_TRUE(driver.start(options(false)));
     Node* first = TikoMainLayer::getInstance()->getUINode();
@@ -153,7 +144,6 @@ TEST_F(StartupTest, WithoutConsentTheForegroundBringsAFreshConsentPage) {
         if (SceneDump::className(child) == "YinSiView") ++pages;
     EXPECT_EQ(pages, 1);
 }
-#endif
 
 TEST_F(StartupTest, SplashCloseEntersHomeHalfASecondLaterBehindTheCover) {
     ASSERT_TRUE(driver.start(options(true)));
