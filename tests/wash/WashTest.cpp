@@ -16,6 +16,7 @@
 #include "core/TikoSoundManager.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -288,6 +289,27 @@ TEST_F(WashTest, TheShowerRinsesLatherAwayAndTheBubbleComesHome) {
     up(Vec2(600, 700));
 }
 
+// A heap on its way out (254) is left alone by both the bottles and the shower.
+TEST_F(WashTest, AHeapBeingRinsedIsNeitherLatheredNorRinsedAgain) {
+    showPage(2);
+    Node* bubble = child(layer("paopao"), "paopao", 2);
+    ASSERT_NE(bubble, nullptr);
+    bubble->setOpacity(254);
+    const Vec2 home = bubble->getPosition();
+    const int sounds = played("doudou.mp3");
+    for (const char* tool : {"hufasu", "pentou2"}) {
+        lift(tool);
+        work(tool, centreOf(bubble), 3);
+        EXPECT_EQ(bubble->getOpacity(), 254) << tool;
+        EXPECT_EQ(bubble->getNumberOfRunningActions(), 0u) << tool;
+        up(Vec2(600, 700));
+        advance(0.4f);
+    }
+    EXPECT_EQ(played("doudou.mp3"), sounds);
+    EXPECT_EQ(bubble->getPosition(), home);
+    EXPECT_EQ(bubble->getChildrenCount(), 0u) << "no bubble particle";
+}
+
 TEST_F(WashTest, TheDryerShiftsWetHairToDriedAndTheStrands) {
     showPage(2);
     ASSERT_EQ(layer("faqian_2")->getOpacity(), 255);
@@ -349,6 +371,75 @@ TEST_F(WashTest, ScissorsCutOneStrandAndShowItsTwinThenTheCombTakesIt) {
     EXPECT_NE(ui()->getChildByName("toufa_par"), nullptr);
     up(Vec2(600, 700));
     EXPECT_EQ(ui()->getChildByName("toufa_par"), nullptr);
+}
+
+// The brushing sound plays at most once in ten ticks of the box's 0.05 s timer.
+TEST_F(WashTest, TheCombsSoundIsThrottled) {
+    showPage(3);
+    lift("shuzi");
+    const Vec2 hair = centreOf(layer("faqian_3"));
+    work("shuzi", hair, 20);
+    EXPECT_EQ(played("shutoufa.mp3"), 1);
+    advance(0.3f);  // six ticks
+    work("shuzi", hair, 20);
+    EXPECT_EQ(played("shutoufa.mp3"), 1);
+    advance(0.25f);  // eleven ticks since it played
+    work("shuzi", hair, 20);
+    EXPECT_EQ(played("shutoufa.mp3"), 2);
+    up(Vec2(600, 700));
+}
+
+// Each copy starts at its tool's tilt and turns upright in 0.3 s; a spray
+// hangs on the copy at its own turn, depth and spot (shares of the copy).
+TEST_F(WashTest, ACopyStartsAtItsTiltWithItsSprayInPlace) {
+    struct Case {
+        const char* tool;
+        int page;
+        float tilt;
+        const char* spray;  // "" : none
+        float rotation;
+        int z;
+        float px, py;
+    };
+    const Case cases[] = {
+        {"niezi", 1, 34.f, "", 0.f, 0, 0.f, 0.f},
+        {"xifashui", 1, 0.f, "", 0.f, 0, 0.f, 0.f},
+        {"pentou1", 1, 0.f, "pentou.plist", -20.f, -1, 0.36f, 0.79f},
+        {"hufasu", 2, 0.f, "", 0.f, 0, 0.f, 0.f},
+        {"pentou2", 2, 0.f, "pentou.plist", -20.f, -1, 0.36f, 0.79f},
+        {"chuifengji", 2, 0.f, "chuifengji.plist", -90.f, 0, 0.03f, 0.78f},
+        {"jiandao", 3, 50.f, "", 0.f, 0, 0.f, 0.f},
+        {"shuzi", 3, 64.f, "", 0.f, 0, 0.f, 0.f},
+        {"yingyangji", 3, 17.f, "penxin.plist", -22.f, 0, 0.1f, 0.84f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        showPage(c.page);
+        Node* t = tool(c.tool);
+        const Vec2 start = t->getParent()->convertToWorldSpace(t->getPosition());
+        down(start);
+        move(start + Vec2(0, 100));
+        auto* dragged = dynamic_cast<Sprite*>(copy());
+        ASSERT_NE(dragged, nullptr);
+        EXPECT_FLOAT_EQ(dragged->getRotation(), c.tilt);
+        auto* spray = dragged->getChildren().empty() ? nullptr
+                                                     : dynamic_cast<ParticleSystem*>(dragged->getChildren().front());
+        if (c.spray[0]) {
+            ASSERT_NE(spray, nullptr);
+            EXPECT_NE(spray->getSourceFile().find(c.spray), std::string::npos) << spray->getSourceFile();
+            EXPECT_FLOAT_EQ(spray->getRotation(), c.rotation);
+            EXPECT_EQ(spray->getLocalZOrder(), c.z);
+            const Size size = dragged->getContentSize();
+            EXPECT_FLOAT_EQ(spray->getPositionX(), c.px * size.width);
+            EXPECT_FLOAT_EQ(spray->getPositionY(), c.py * size.height);
+        } else {
+            EXPECT_EQ(spray, nullptr);
+        }
+        advance(0.3f);
+        EXPECT_NEAR(dragged->getRotation(), 0.f, 1e-3f);
+        up(start + Vec2(0, 100));
+        advance(0.4f);
+    }
 }
 
 TEST_F(WashTest, LoopingSoundsRunOnlyWhileTheirToolIsDragged) {
