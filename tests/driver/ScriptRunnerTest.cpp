@@ -54,6 +54,18 @@ protected:
         return "?";
     }
 
+    // A running scene holding one named node of the given size at (100, 100).
+    static Node* onStage(const char* name, const Size& size) {
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        Node* node = Node::create();
+        node->setName(name);
+        node->setContentSize(size);
+        node->setPosition(100, 100);
+        scene->addChild(node);
+        return node;
+    }
+
     long frames = 0;
     std::vector<std::string> log;
     std::unique_ptr<ScriptRunner> runner;
@@ -94,17 +106,12 @@ TEST_F(ScriptRunnerTest, CommandsStepFramesAndTouchInOrder) {
 
 // Offsets are design points, so they shrink and grow with the window's fit.
 TEST_F(ScriptRunnerTest, APathsOffsetGrowsWithTheWindow) {
-    Scene* scene = Scene::create();
-    Director::getInstance()->runWithScene(scene);
-    Node* hair = Node::create();
-    hair->setName("hair");
-    hair->setContentSize(Size(20, 20));
-    hair->setPosition(100, 100);
-    scene->addChild(hair);
+    onStage("hair", Size(20, 20));
     const struct {
         Size window;
         const char* log;
-    } cases[] = {{Size(768, 1024), "down 130 70 @0"}, {Size(384, 512), "down 120 90 @0"}, {Size(1080, 2400), "down 138 54 @0"}};
+    } cases[] = {
+        {Size(768, 1024), "down 130 70 @0"}, {Size(384, 512), "down 120 90 @0"}, {Size(1080, 2400), "down 138 54 @0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
         Director::getInstance()->setWinSize(c.window);
@@ -125,13 +132,7 @@ TEST_F(ScriptRunnerTest, RelativeFilesGoToTheOutputFolder) {
 }
 
 TEST_F(ScriptRunnerTest, AFailingCommandStopsTheScriptAndNamesItsLine) {
-    Scene* scene = Scene::create();
-    Director::getInstance()->runWithScene(scene);
-    Node* start = Node::create();
-    start->setName("start");
-    start->setContentSize(Size(10, 10));
-    start->setPosition(100, 100);
-    scene->addChild(start);
+    Node* start = onStage("start", Size(10, 10));
 
     std::string error;
     EXPECT_TRUE(runner->runText("tap @start", &error)) << error;
