@@ -327,6 +327,10 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
         if (Node* ui = pageUI())
             if (Node* spray = ui->getChildByName(kCombSpray)) spray->removeFromParent();
     }
+    // The copy flies home dry: its spray stops with its sound, the drops in the air play out.
+    if (Sprite* copy = getDropingView())
+        for (Node* child : copy->getChildren())
+            if (auto* spray = dynamic_cast<ParticleSystem*>(child)) spray->stopSystem();
     onDropEnd(touch);
 }
 
