@@ -626,3 +626,23 @@ TEST_F(WashTest, ACopyFliesHomeWithItsSprayStopped) {
         EXPECT_EQ(copy(), nullptr) << s.tool;
     }
 }
+
+// A tap on a tool did nothing but click: a child who taps saw no answer.
+TEST_F(WashTest, ATappedToolHopsOnceInPlaceAndWashesNothing) {
+    Node* t = tool("pentou1");
+    const Vec2 home = t->getPosition();
+    const Vec2 at = t->getParent()->convertToWorldSpace(home);
+    down(at);
+    up(at + Vec2(10, 0));
+    down(at);  // a second tap during the hop does not stack another
+    up(at);
+    advance(0.15f);
+    EXPECT_GT(t->getPositionY(), home.y) << "in the air";
+    EXPECT_LT(t->getPositionY(), home.y + 2.f * MaskToolView::kTapHopHeight);
+    advance(0.3f);
+    EXPECT_EQ(t->getPosition(), home) << "back on its mat";
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(copy(), nullptr);
+    EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
+    for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
+}

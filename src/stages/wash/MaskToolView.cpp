@@ -334,6 +334,16 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
     onDropEnd(touch);
 }
 
+void MaskToolView::onToolClick(Touch*) {
+    // A tap does no washing; the tool hops once where it stands, so that a
+    // child who taps sees it answer and tries lifting it instead.
+    Node* tool = getClickNode();
+    if (!tool || toolIndex(tool->getName()) < 0 || tool->getActionByTag(kTapHopTag)) return;
+    Action* hop = JumpBy::create(kTapHopTime, Vec2(), kTapHopHeight, 1);
+    hop->setTag(kTapHopTag);
+    tool->runAction(hop);
+}
+
 void MaskToolView::addPanZi() {
     Node* plate = getUINode() ? getUINode()->getChildByName(kPlate) : nullptr;
     if (!plate) return;
