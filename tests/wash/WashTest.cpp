@@ -654,3 +654,106 @@ TEST_F(WashTest, AFrameOfADragIsDrawn) {
 }
 
 }  // namespace
+
+#include "engine/render/Image.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace {
+
+// Whether a world point falls on an opaque part of a sprite's picture.
+bool onPicture(Node* node, const Vec2& world) {
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    if (!sprite || !sprite->getTexture() || !sprite->isVisible()) return false;
+    const Image& image = sprite->getTexture()->getImage();
+    const Size size = sprite->getContentSize();
+    const Vec2 local = sprite->convertToNodeSpace(world);
+    if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height) return false;
+    const int x = static_cast<int>(local.x * static_cast<float>(image.getWidth()) / size.width);
+    const int y = static_cast<int>((size.height - local.y) * static_cast<float>(image.getHeight()) / size.height);
+    return image.getPixel(x, y).a > 128;
+}
+
+}  // namespace
+
+// The leaves and bugs were placed on the untidy hair only: wet hair lies
+// flatter, and they hung in the air above her head.
+TEST_F(WashTest, EveryLeafAndBugSitsOnTheHairInEachState) {
+    Node* girl = layer("ren");
+    for (int state = 1; state <= 3; ++state) {
+        Node* front = layer("faqian_" + std::to_string(state));
+        Node* back = layer("fahou_" + std::to_string(state));
+        for (Node* item : ui()->getChildren()) {
+            if (item->getName() != "shuye" && item->getName() != "chongzi") continue;
+            const Vec2 at = centreOf(item);
+            const bool onHair = onPicture(front, at) || (onPicture(back, at) && !onPicture(girl, at));
+            EXPECT_TRUE(onHair) << item->getName() << " " << item->getTag() << " in hair state " << state;
+        }
+    }
+}
+
+// The shower, the dryer and the sprayer kept spraying while their copy
+// flew home after the finger let go, though their sound had stopped.
+TEST_F(WashTest, ACopyFliesHomeWithItsSprayStopped) {
+    const struct {
+        const char* tool;
+        int page;
+    } sprays[] = {{"pentou1", 1}, {"pentou2", 2}, {"chuifengji", 2}, {"yingyangji", 3}};
+    for (const auto& s : sprays) {
+        showPage(s.page);
+        const Vec2 at = lift(s.tool);
+        Node* flying = copy();
+        ASSERT_NE(flying, nullptr) << s.tool;
+        ParticleSystem* spray = nullptr;
+        for (Node* c : flying->getChildren())
+            if (auto* p = dynamic_cast<ParticleSystem*>(c)) spray = p;
+        ASSERT_NE(spray, nullptr) << s.tool;
+        EXPECT_TRUE(spray->isActive()) << s.tool;
+        up(at);
+        advance(0.1f);  // still on its way home
+        EXPECT_EQ(copy(), flying) << s.tool;
+        EXPECT_FALSE(spray->isActive()) << s.tool;
+        advance(0.4f);
+        EXPECT_EQ(copy(), nullptr) << s.tool;
+    }
+}
+
+// A tap on a tool did nothing but click: a child who taps saw no answer.
+TEST_F(WashTest, ATappedToolHopsOnceInPlaceAndWashesNothing) {
+    Node* t = tool("pentou1");
+    const Vec2 home = t->getPosition();
+    const Vec2 at = t->getParent()->convertToWorldSpace(home);
+    down(at);
+    up(at + Vec2(10, 0));
+    down(at);  // a second tap during the hop does not stack another
+    up(at);
+    advance(0.15f);
+    EXPECT_GT(t->getPositionY(), home.y) << "in the air";
+    EXPECT_LT(t->getPositionY(), home.y + 2.f * MaskToolView::kTapHopHeight);
+    advance(0.3f);
+    EXPECT_EQ(t->getPosition(), home) << "back on its mat";
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(copy(), nullptr);
+    EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
+    for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
+}
+
+// The closed-eye lids ended in a hard edge against clear pixels; drawn larger
+// than their size, that edge showed as a thin dark ring round her eyes at
+// every blink. Their rim now fades out over a few pixels.
+TEST_F(WashTest, TheLidsFadeIntoTheFaceWithoutAHardEdge) {
+    for (int girl = 1; girl <= 3; ++girl) {
+        Texture2D* lids = TextureCache::getInstance().addImage("1/3/zhayan" + std::to_string(girl) + ".png");
+        ASSERT_NE(lids, nullptr) << girl;
+        const Image& image = lids->getImage();
+        int hard = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                if (image.getPixel(x, y).a < 224) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (image.getPixel(x + dx, y + dy).a == 0) ++hard;
+            }
+        EXPECT_EQ(hard, 0) << "girl " << girl;
+    }
+}

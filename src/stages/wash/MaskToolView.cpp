@@ -327,7 +327,21 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
         if (Node* ui = pageUI())
             if (Node* spray = ui->getChildByName(kCombSpray)) spray->removeFromParent();
     }
+    // The copy flies home dry: its spray stops with its sound, the drops in the air play out.
+    if (Sprite* copy = getDropingView())
+        for (Node* child : copy->getChildren())
+            if (auto* spray = dynamic_cast<ParticleSystem*>(child)) spray->stopSystem();
     onDropEnd(touch);
+}
+
+void MaskToolView::onToolClick(Touch*) {
+    // A tap does no washing; the tool hops once where it stands, so that a
+    // child who taps sees it answer and tries lifting it instead.
+    Node* tool = getClickNode();
+    if (!tool || toolIndex(tool->getName()) < 0 || tool->getActionByTag(kTapHopTag)) return;
+    Action* hop = JumpBy::create(kTapHopTime, Vec2(), kTapHopHeight, 1);
+    hop->setTag(kTapHopTag);
+    tool->runAction(hop);
 }
 
 void MaskToolView::addPanZi() {

@@ -25,6 +25,9 @@ public:
     static constexpr float kPlateTime = 0.3f;
     static constexpr float kPlateX = 145.f;
     static constexpr float kPlateY = 254.f;
+    static constexpr int kTapHopTag = 0x7a9;  // the hop of a tapped tool
+    static constexpr float kTapHopHeight = 24.f;
+    static constexpr float kTapHopTime = 0.3f;
 
     // A tool of the box: its name, drag picture, start tilt and tip factors.
     struct Tool {
@@ -47,6 +50,7 @@ public:
     bool onToolDropBegan(engine::Touch* touch) override;
     void onToolDropMoved(engine::Touch* touch) override;
     void onToolDropEnded(engine::Touch* touch) override;
+    void onToolClick(engine::Touch* touch) override;  // a tapped tool hops in place: it wants lifting
     void onDecodePage() override;
 
     void addPanZi();     // the plate slides in
