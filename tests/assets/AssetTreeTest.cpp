@@ -266,6 +266,42 @@ TEST_F(AssetTree, DyeSwatchesShowThePaletteColours) {
     }
 }
 
+// The game draws pictures scaled with straight alpha, so a clear pixel next to
+// a visible one is sampled with it: it must carry that neighbour's colour, or
+// a dark ring shows round soft edges (closed eyes, foam, balloons, hair).
+TEST_F(AssetTree, ClearEdgePixelsCarryTheirNeighboursColour) {
+    for (const char* name : {"1/3/zhayan1.png", "1/3/zhayan3.png", "1/paopao.png", "1/tou/faqian_2.png",
+                             "stepend/qiqiu1.png", "1/shuye1.png"}) {
+        SCOPED_TRACE(name);
+        const Rgba image = loadRgba(engine::FileUtils::getInstance().fullPathForFilename(name));
+        ASSERT_GT(image.w, 0);
+        int edges = 0, dark = 0;
+        for (int y = 0; y < image.h; ++y)
+            for (int x = 0; x < image.w; ++x) {
+                if (image.alpha(x, y) != 0) continue;
+                unsigned long sum[3] = {0, 0, 0}, total = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const unsigned a = image.alpha(x + dx, y + dy);
+                        if (a == 0) continue;
+                        const uint8_t* n = &image.px[(size_t(y + dy) * image.w + (x + dx)) * 4];
+                        for (int c = 0; c < 3; ++c) sum[c] += n[c] * a;
+                        total += a;
+                    }
+                if (total == 0) continue;
+                ++edges;
+                const uint8_t* p = &image.px[(size_t(y) * image.w + x) * 4];
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(p[c]) - int((sum[c] + total / 2) / total)) > 1) {
+                        ++dark;
+                        break;
+                    }
+            }
+        EXPECT_GT(edges, 0);
+        EXPECT_EQ(dark, 0) << "of " << edges << " clear edge pixels";
+    }
+}
+
 // With all five parts in one state the hair is one head of hair: the two
 // front pictures (one of them mirrored, as the game shows part 1) cover the
 // whole crown with no gap at the parting, and the back hair has no hole.

@@ -16,10 +16,12 @@
 #include "core/TikoSoundManager.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
 #include "state/TikoData.h"
@@ -653,14 +655,6 @@ TEST_F(WashTest, AFrameOfADragIsDrawn) {
     TextureCache::getInstance().removeAllTextures();
 }
 
-}  // namespace
-
-#include "engine/render/Image.h"
-#include "engine/scene/Texture2D.h"
-#include "engine/render/ParticleSystem.h"
-
-namespace {
-
 // Whether a world point falls on an opaque part of a sprite's picture.
 bool onPicture(Node* node, const Vec2& world) {
     auto* sprite = dynamic_cast<Sprite*>(node);
@@ -736,24 +730,4 @@ TEST_F(WashTest, ATappedToolHopsOnceInPlaceAndWashesNothing) {
     EXPECT_EQ(copy(), nullptr);
     EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
     for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
-}
-
-// The closed-eye lids ended in a hard edge against clear pixels; drawn larger
-// than their size, that edge showed as a thin dark ring round her eyes at
-// every blink. Their rim now fades out over a few pixels.
-TEST_F(WashTest, TheLidsFadeIntoTheFaceWithoutAHardEdge) {
-    for (int girl = 1; girl <= 3; ++girl) {
-        Texture2D* lids = TextureCache::getInstance().addImage("1/3/zhayan" + std::to_string(girl) + ".png");
-        ASSERT_NE(lids, nullptr) << girl;
-        const Image& image = lids->getImage();
-        int hard = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x) {
-                if (image.getPixel(x, y).a < 224) continue;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (image.getPixel(x + dx, y + dy).a == 0) ++hard;
-            }
-        EXPECT_EQ(hard, 0) << "girl " << girl;
-    }
 }
