@@ -1,8 +1,11 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/TextureCache.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -426,8 +429,19 @@ void Renderer::clearTarget(Texture2D* target, const Color4B& color) {
 // ---------------------------------------------------------------------------
 // Frames
 
+void Renderer::uploadAhead() {
+    const auto start = std::chrono::steady_clock::now();
+    TextureCache& cache = TextureCache::getInstance();
+    while (Texture2D* texture = cache.nextToUpload()) {
+        deviceTextureFor(texture);
+        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double, std::milli>(kUploadAheadMs))
+            break;
+    }
+}
+
 void Renderer::drawScene(Node* root) {
     while (targets_.size() > 1) endTarget();
+    uploadAhead();
     // The pixel size can change under us (a window moved to a high-DPI screen);
     // the size in points never does.
     int pw = 0, ph = 0;

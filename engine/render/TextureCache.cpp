@@ -152,8 +152,20 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+bool TextureCache::hasPicturesInFlight() const { return !prefetcher_->jobs.empty(); }
+
+Texture2D* TextureCache::nextToUpload() {
+    while (!toUpload_.empty()) {
+        auto it = textures_.find(toUpload_.front());
+        toUpload_.pop_front();
+        if (it != textures_.end()) return it->second;  // a purge may have taken it meanwhile
+    }
+    return nullptr;
+}
+
 void TextureCache::removeAllTextures() {
     cancelAllPrefetches();
+    toUpload_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }
@@ -276,6 +288,7 @@ void TextureCache::deliverPrefetched() {
             texture = Texture2D::createWithImage(std::move(job->image));
             if (texture) {
                 cacheDecoded(job->path, texture);
+                toUpload_.push_back(job->path);
                 ++stats_.prefetchDecodes;
             }
         }

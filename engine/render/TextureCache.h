@@ -10,6 +10,7 @@
 // its pictures ahead, and its build then finds them cached.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,12 +62,17 @@ public:
     // still in flight is cancelled and its done never runs. Unknown ids: nothing.
     void endPrefetch(PrefetchId id);
     bool isPrefetchDone(PrefetchId id) const;  // true once done ran, and for ended or unknown ids
+    bool hasPicturesInFlight() const;          // some picture is still being decoded for a prefetch
     // Cancels every prefetch (no done runs) and waits for the worker threads
     // to stop; the director's reset calls it. A later prefetch starts them again.
     void stopPrefetching();
     // Caches what the workers have decoded and runs the done callbacks that
     // are due. The workers post it to the director; tests may call it.
     void deliverPrefetched();
+    // The next texture a prefetch brought in that no renderer has been
+    // offered yet, oldest first (null when none): renderers upload these a
+    // few a frame ahead of their first draw, while the loading cover is up.
+    Texture2D* nextToUpload();
 
     // --- Counters ---------------------------------------------------------------
     struct Stats {
@@ -90,6 +96,7 @@ private:
     bool hasDefaultLoader() const;
 
     std::unordered_map<std::string, Texture2D*> textures_;  // key: full path; retained
+    std::deque<std::string> toUpload_;                      // paths prefetched, not yet offered
     Loader loader_;
     Stats stats_;
     std::unique_ptr<Prefetcher> prefetcher_;

@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/network/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "play/SceneDump.h"
 
@@ -60,10 +61,10 @@ ScriptRunner::ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {
 
 ScriptRunner::~ScriptRunner() { delete shotView_; }
 
-void ScriptRunner::paceWhileNetworkBusy() {
+void ScriptRunner::paceWhileBusy() {
     using clock = std::chrono::steady_clock;
     const clock::time_point now = clock::now();
-    if (HttpClient::getInstance()->getPendingCount() == 0) {
+    if (HttpClient::getInstance()->getPendingCount() == 0 && !TextureCache::getInstance().hasPicturesInFlight()) {
         lastFrameEnd_ = now;
         return;
     }
@@ -75,7 +76,7 @@ void ScriptRunner::paceWhileNetworkBusy() {
 
 void ScriptRunner::stepFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
-        paceWhileNetworkBusy();
+        paceWhileBusy();
         const double clock = Director::getInstance()->getTotalTime();
         const double before = threadCpuMs();
         hooks_.step();

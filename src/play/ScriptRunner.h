@@ -97,10 +97,11 @@ private:
     // The finger, already down, moves from one point to another: a move each frame.
     void glide(const engine::Vec2& from, const engine::Vec2& to, float seconds);
 
-    // While an HTTP request is in flight, frames are paced to real time, so a
-    // scripted run sees the network as a player would; otherwise time runs as
-    // fast as the machine allows.
-    void paceWhileNetworkBusy();
+    // While an HTTP request is in flight or a page's pictures are being
+    // decoded ahead, frames are paced to real time, so a scripted run sees
+    // the network and the loading cover as a player would; otherwise time
+    // runs as fast as the machine allows.
+    void paceWhileBusy();
 
     Hooks hooks_;
     std::chrono::steady_clock::time_point lastFrameEnd_ = std::chrono::steady_clock::now();

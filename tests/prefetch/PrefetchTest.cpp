@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Texture2D.h"
 
@@ -148,6 +151,53 @@ TEST_F(PrefetchTest, PurgesKeepPrefetchedPicturesUntilThePrefetchEnds) {
     EXPECT_EQ(cache().getTextureCount(), 1u);
     EXPECT_EQ(cache().getTextureForKey(name(0)), used);
     used->release();
+}
+
+// What the workers brought in is offered to the renderers once each, in the
+// order it landed; a picture purged meanwhile is not offered.
+TEST_F(PrefetchTest, LandedPicturesAreOfferedForUploadOnce) {
+    const auto id = cache().prefetch(allNames());
+    EXPECT_TRUE(cache().hasPicturesInFlight());
+    ASSERT_TRUE(stepUntilDone(id));
+    EXPECT_FALSE(cache().hasPicturesInFlight());
+    std::vector<engine::Texture2D*> offered;
+    while (engine::Texture2D* t = cache().nextToUpload()) offered.push_back(t);
+    ASSERT_EQ(offered.size(), static_cast<size_t>(kPictures));
+    for (int i = 0; i < kPictures; ++i)
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), cache().getTextureForKey(name(i))), 1) << name(i);
+    cache().endPrefetch(id);
+
+    const auto again = cache().prefetch({name(0)});
+    ASSERT_TRUE(stepUntilDone(again));
+    EXPECT_EQ(cache().nextToUpload(), nullptr) << "already cached: nothing new to upload";
+    cache().endPrefetch(again);
+
+    cache().removeAllTextures();
+    const auto third = cache().prefetch(allNames());
+    ASSERT_TRUE(stepUntilDone(third));
+    cache().endPrefetch(third);
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cache().nextToUpload(), nullptr) << "purged before any renderer took them";
+}
+
+// A frame uploads prefetched pictures ahead of their first draw, a few at a time.
+TEST_F(PrefetchTest, FramesUploadPrefetchedPicturesBeforeTheyAreDrawn) {
+    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createHeadless(64, 64);
+    if (!renderer) GTEST_SKIP() << "no headless renderer here";
+    const auto id = cache().prefetch(allNames());
+    ASSERT_TRUE(stepUntilDone(id));
+    auto uploaded = [] {
+        int n = 0;
+        for (int i = 0; i < kPictures; ++i) n += cache().getTextureForKey(name(i))->getDeviceTexture() != nullptr;
+        return n;
+    };
+    EXPECT_EQ(uploaded(), 0);
+    renderer->drawScene(nullptr);
+    EXPECT_GE(uploaded(), 1);
+    for (int frame = 0; frame < kPictures && uploaded() < kPictures; ++frame) renderer->drawScene(nullptr);
+    EXPECT_EQ(uploaded(), kPictures);
+    cache().endPrefetch(id);
+    renderer.reset();
 }
 
 TEST_F(PrefetchTest, ABuildThatCannotWaitTakesPicturesStillInFlight) {
