@@ -441,7 +441,6 @@ void Renderer::uploadAhead() {
 
 void Renderer::drawScene(Node* root) {
     while (targets_.size() > 1) endTarget();
-    uploadAhead();
     // The pixel size can change under us (a window moved to a high-DPI screen);
     // the size in points never does.
     int pw = 0, ph = 0;
@@ -477,6 +476,7 @@ void Renderer::present() {
 }
 
 void Renderer::renderFrame(Scene* scene) {
+    uploadAhead();
     drawScene(scene);
     present();
 }

@@ -58,11 +58,13 @@ public:
     void setClearColor(const Color4B& color) { clear_ = color; }
 
     // --- Frames ---------------------------------------------------------------
-    // Each frame starts by uploading pictures the texture cache prefetched,
-    // for up to this long (at least one), so a page built behind the loading
-    // cover draws its first frame without uploading them all at once.
+    void renderFrame(Scene* scene) override;  // upload ahead + draw + present
+    // Uploads pictures the texture cache prefetched, for up to kUploadAheadMs
+    // (at least one), so a page built behind the loading cover draws its
+    // first frame without uploading them all at once. A frame loop that does
+    // not use renderFrame calls it before drawing.
     static constexpr double kUploadAheadMs = 2.0;
-    void renderFrame(Scene* scene) override;  // draw + present
+    void uploadAhead();
     // Clears the window and draws the subtree of root; nothing is presented.
     void drawScene(Node* root);
     void present();
@@ -104,7 +106,6 @@ private:
     Renderer() = default;
     bool open(const RendererOptions& options);
     SDL_Texture* deviceTextureFor(Texture2D* texture);
-    void uploadAhead();  // prefetched pictures to the device, for kUploadAheadMs
     void applyBlend(SDL_Texture* texture, BlendMode blend);
     void applyClip();
     void convertTarget(Texture2D* target, bool premultiply);

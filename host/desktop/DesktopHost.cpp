@@ -167,6 +167,7 @@ void DesktopHost::renderFrame(engine::Scene* scene) {
     lastDirectorTime_ = now;
     if (!renderer_)
         return;
+    renderer_->uploadAhead();
     renderer_->drawScene(scene);
     drawOverlays();
     renderer_->present();

@@ -192,9 +192,9 @@ TEST_F(PrefetchTest, FramesUploadPrefetchedPicturesBeforeTheyAreDrawn) {
         return n;
     };
     EXPECT_EQ(uploaded(), 0);
-    renderer->drawScene(nullptr);
+    renderer->renderFrame(nullptr);
     EXPECT_GE(uploaded(), 1);
-    for (int frame = 0; frame < kPictures && uploaded() < kPictures; ++frame) renderer->drawScene(nullptr);
+    for (int frame = 0; frame < kPictures && uploaded() < kPictures; ++frame) renderer->renderFrame(nullptr);
     EXPECT_EQ(uploaded(), kPictures);
     cache().endPrefetch(id);
     renderer.reset();
