@@ -2,7 +2,8 @@
 // reference to each; removeUnusedTextures() drops those nobody else holds,
 // which is how pages let go of their pictures between page changes. The
 // default decoder is SDL2_image; it only decodes, so the cache works without
-// a GPU and the renderer uploads each texture on its first draw.
+// a GPU and the renderer uploads each texture on its first draw, or a few a
+// frame ahead of it for pictures that a prefetch brought in.
 //
 // Design note: prefetch() decodes on a few worker threads into plain Images;
 // only the main thread makes Texture2D objects and touches the map, in a
