@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/TikoEffectLayer.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "engine/Director.h"
 #include "engine/formats/LayoutReader.h"
@@ -63,7 +64,7 @@ Scene* setUp() {
     if (scene) return scene;
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(SALON_ASSET_TREE);
-    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+    TikoMain::addSearchPaths();
     Director* director = Director::getInstance();
     director->setWinSize(Size(768, 1024));
     scene = Scene::create();

@@ -4,6 +4,7 @@
 
 #include "core/MapView.h"
 #include "core/SelectRoleView.h"
+#include "core/TikoMain.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -18,7 +19,7 @@ void setUp() {
     done = true;
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setResourceRoot(SALON_ASSET_TREE);
-    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+    TikoMain::addSearchPaths();
     engine::Director::getInstance()->setWinSize(engine::Size(768, 1024));
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "engine/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -26,7 +27,7 @@ Scene* setUp() {
     if (scene) return scene;
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(SALON_ASSET_TREE);
-    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+    TikoMain::addSearchPaths();
     Director* director = Director::getInstance();
     director->setWinSize(Size(768, 1024));
     scene = Scene::create();

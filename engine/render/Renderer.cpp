@@ -430,13 +430,14 @@ void Renderer::clearTarget(Texture2D* target, const Color4B& color) {
 // Frames
 
 void Renderer::uploadAhead() {
-    const auto start = std::chrono::steady_clock::now();
     TextureCache& cache = TextureCache::getInstance();
-    while (Texture2D* texture = cache.nextToUpload()) {
+    Texture2D* texture = cache.nextToUpload();
+    if (!texture) return;  // the usual frame: nothing waits
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<double, std::milli>(kUploadAheadMs);
+    do {
         deviceTextureFor(texture);
-        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double, std::milli>(kUploadAheadMs))
-            break;
-    }
+    } while (std::chrono::steady_clock::now() - start < budget && (texture = cache.nextToUpload()));
 }
 
 void Renderer::drawScene(Node* root) {

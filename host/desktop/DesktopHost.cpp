@@ -287,12 +287,7 @@ void DesktopHost::showSplash() {
         return;
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    clearLayer(overlayLayer_);
-    cancelGameTouch();
-    overlay_ = Overlay::Splash;
-    overlayStart_ = clock_;
-    box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(255, 222, 232, 255), false);
-    const float s = std::min(win.width / 768.f, win.height / 1024.f);
+    const float s = openOverlay(Overlay::Splash, Color4B(255, 222, 232, 255));
     box(overlayLayer_, Rect(win.width / 2 - 220 * s, win.height / 2 - 120 * s, 440 * s, 260 * s), kPanel, true);
     text(overlayLayer_, "Splash advertisement", 34.f * s, Vec2(win.width / 2, win.height / 2 + 60 * s), kInk3);
     text(overlayLayer_, "(the app's splash screen shows here)", 18.f * s, Vec2(win.width / 2, win.height / 2), kInk3);
@@ -320,13 +315,8 @@ void DesktopHost::showAd(Overlay kind) {
     }
     const bool video = kind == Overlay::RewardVideo;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const float s = std::min(win.width / 768.f, win.height / 1024.f);
-    clearLayer(overlayLayer_);
-    cancelGameTouch();
-    overlay_ = kind;
-    overlayStart_ = clock_;
+    const float s = openOverlay(kind, Color4B(20, 10, 30, 190));
     adScale_ = s;
-    box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(20, 10, 30, 190), false);
     const Rect panel(win.width / 2 - 280 * s, win.height / 2 - 230 * s, 560 * s, 460 * s);
     box(overlayLayer_, panel, kPanel, true);
     text(overlayLayer_, video ? "Rewarded video" : "Advertisement", 32.f * s,
@@ -413,12 +403,7 @@ void DesktopHost::showPolicy(Overlay kind) {
     if (overlay_ != Overlay::None)
         closeOverlay();  // one policy page replaces the other
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const float s = std::min(win.width / 768.f, win.height / 1024.f);
-    clearLayer(overlayLayer_);
-    cancelGameTouch();
-    overlay_ = kind;
-    overlayStart_ = clock_;
-    box(overlayLayer_, Rect(0, 0, win.width, win.height), Color4B(252, 250, 246, 255), false);
+    const float s = openOverlay(kind, Color4B(252, 250, 246, 255));
     const std::string all = policyText(kind == Overlay::PrivacyPolicy ? "privacy.txt" : "children.txt");
 
     // First line is the title; blank lines part paragraphs, a lone short line is a heading.
@@ -468,6 +453,16 @@ void DesktopHost::showPolicy(Overlay kind) {
         label->setAnchorPoint(Vec2(0.f, 0.5f));
     }
     button(overlayLayer_, "close", "Back to the game", Rect(win.width / 2 - 150 * s, 30 * s, 300 * s, 56 * s), kAccent);
+}
+
+float DesktopHost::openOverlay(Overlay kind, const Color4B& backdrop) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    clearLayer(overlayLayer_);
+    cancelGameTouch();
+    overlay_ = kind;
+    overlayStart_ = clock_;
+    box(overlayLayer_, Rect(0, 0, win.width, win.height), backdrop, false);
+    return std::min(win.width / 768.f, win.height / 1024.f);
 }
 
 void DesktopHost::closeOverlay() {

@@ -105,6 +105,9 @@ private:
     void showAd(Overlay kind);
     void closeAd();
     void showPolicy(Overlay kind);
+    // Clears the overlay layer, takes the game's touch, covers the window
+    // with backdrop and becomes kind; answers the scale from the design size.
+    float openOverlay(Overlay kind, const engine::Color4B& backdrop);
     void closeOverlay();
     void showBanner();
     void hideBanner();

@@ -15,9 +15,13 @@
 
 using namespace engine;
 
-void TikoMain::onRun() {
+void TikoMain::addSearchPaths() {
     FileUtils& files = FileUtils::getInstance();
     for (const char* path : {"common", "sound", "particle"}) files.addSearchPath(path);
+}
+
+void TikoMain::onRun() {
+    addSearchPaths();
 
     Director* director = Director::getInstance();
     Scene* scene = Scene::create();

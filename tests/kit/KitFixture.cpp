@@ -2,6 +2,7 @@
 #include "KitFixture.h"
 
 #include "core/TikoEffectLayer.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/platform/FileUtils.h"
@@ -16,7 +17,7 @@ void KitFixture::SetUp() {
     GameFixture::SetUp();
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(SALON_ASSET_TREE);
-    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+    TikoMain::addSearchPaths();
 }
 
 void KitFixture::openWindow(float w, float h) {

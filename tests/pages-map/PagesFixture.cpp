@@ -1,6 +1,7 @@
 // The page tests' fixture; see PagesFixture.h.
 #include "PagesFixture.h"
 
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "engine/platform/FileUtils.h"
 
@@ -10,7 +11,7 @@ void PagesFixture::SetUp() {
     GameFixture::SetUp();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setResourceRoot(SALON_ASSET_TREE);
-    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+    TikoMain::addSearchPaths();
     setWindow(768, 1024);
     buildRunningScene();
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "GameFixture.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
@@ -27,7 +28,7 @@ protected:
         GameFixture::SetUp();
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(SALON_ASSET_TREE);
-        for (const char* sub : {"common", "sound", "particle"}) files.addSearchPath(sub);
+        TikoMain::addSearchPaths();
         director()->setWinSize(engine::Size(768, 1024));
         buildRunningScene();
         cache().removeAllTextures();

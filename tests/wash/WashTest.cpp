@@ -10,6 +10,7 @@
 #include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
@@ -46,7 +47,7 @@ protected:
         GameFixture::SetUp();
         FileUtils& files = FileUtils::getInstance();
         files.setResourceRoot(SALON_ASSET_TREE);
-        for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(dir);
+        TikoMain::addSearchPaths();
         director()->setWinSize(window());
         buildRunningScene();
         page = MaskView::create();

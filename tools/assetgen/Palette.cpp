@@ -1,10 +1,10 @@
 #include "Palette.h"
 
+#include "JsonFile.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 std::string member(const rapidjson::Value& v, const char* key) {
@@ -14,16 +14,9 @@ std::string member(const rapidjson::Value& v, const char* key) {
 }  // namespace
 
 bool Palette::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!loadJsonFile(path, doc, error)) return false;
+    if (!doc.IsObject()) {
         error = path + ": not a JSON object";
         return false;
     }

@@ -1,9 +1,9 @@
 #include "Rig.h"
 
+#include "JsonFile.h"
+
 #include <rapidjson/document.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 bool readBox(const rapidjson::Value& v, Box& box) {
@@ -17,16 +17,9 @@ const char* kLengthNames[3] = {"duan", "zhong", "chang"};
 }  // namespace
 
 bool Rig::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("layers") || !doc["layers"].IsArray()) {
+    if (!loadJsonFile(path, doc, error)) return false;
+    if (!doc.IsObject() || !doc.HasMember("layers") || !doc["layers"].IsArray()) {
         error = path + ": no layer list";
         return false;
     }
