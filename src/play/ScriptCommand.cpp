@@ -25,10 +25,10 @@ bool isOffset(const std::string& word) {
 }
 
 bool readOffset(const std::string& word, engine::Vec2& out) {
+    const size_t start = word[0] == '+' ? 1 : 0;  // strtod reads a minus sign itself
     const size_t comma = word.find(',');
     float dx = 0.f, dy = 0.f;
-    const std::string x = word.substr(word[0] == '+' ? 1 : 0, comma - (word[0] == '+' ? 1 : 0));
-    if (!toNumber(x, dx) || !toNumber(word.substr(comma + 1), dy)) return false;
+    if (!toNumber(word.substr(start, comma - start), dx) || !toNumber(word.substr(comma + 1), dy)) return false;
     out = engine::Vec2(dx, dy);
     return true;
 }
