@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <stdlib.h>    // mkdtemp
-#include <sys/wait.h>  // WEXITSTATUS
+#include <stdlib.h>  // mkdtemp
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "LauncherRun.h"
 
 namespace {
 
@@ -33,16 +34,9 @@ protected:
     }
     // Runs the launcher headless with a store in dir/data; output collects stdout and stderr.
     int play(const std::string& script, const std::string& extra = std::string()) {
-        const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(SALON_LAUNCHER) +
-                                    "' --headless --size 384x512 --data '" + dir + "/data' --shots '" + dir +
-                                    "/out' --script '" + script + "' " + extra + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        output.clear();
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return launcher_run::run("--headless --size 384x512 --data '" + dir + "/data' --shots '" + dir +
+                                     "/out' --script '" + script + "' " + extra,
+                                 output);
     }
 
     std::string dir;

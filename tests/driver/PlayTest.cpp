@@ -3,14 +3,13 @@
 // the same store straight to the logo, the music switched off surviving a
 // restart, and the demo's wash and care stage with all nine tools at two
 // window shapes.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "DriverFixture.h"
+#include "LauncherRun.h"
 #include "bridge/HostBridge.h"
 #include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
@@ -155,17 +154,11 @@ TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "salon-demo-test";
     std::error_code ignored;
     std::filesystem::remove_all(out, ignored);
-    const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(SALON_LAUNCHER) +
-                                "' --headless --size 384x512 --data '" + (out / "data").string() + "' --shots '" +
-                                (out / "frames").string() + "' --script '" SALON_DEMO_SCRIPT "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const int code = launcher_run::run("--headless --size 384x512 --data '" + (out / "data").string() + "' --shots '" +
+                                           (out / "frames").string() + "' --script '" SALON_DEMO_SCRIPT "'",
+                                       output);
+    EXPECT_EQ(code, 0) << output;
     for (const char* frame : {"07-map.png", "18-complete.png", "20-map.png"})
         EXPECT_TRUE(std::filesystem::exists(out / "frames" / frame)) << frame << "\n" << output;
     std::filesystem::remove_all(out, ignored);
