@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "stages/salon/MakeHairLevelTable.h"
@@ -346,9 +347,9 @@ TEST_F(AssetTree, HairPartsJoinWithoutGaps) {
 TEST_F(AssetTree, GeneratorRunsAreByteIdentical) {
     const std::string generator = SALON_ASSETGEN;
     if (generator.empty()) GTEST_SKIP() << "no generator in this build";
-    char pattern[] = "/tmp/salon_assets_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
+    const testsupport::ScratchDir scratch("salon-assets");
+    const std::string& out = scratch.path();
+    ASSERT_FALSE(out.empty());
     const std::string command = "'" + generator + "' --src '" + SALON_ASSET_SOURCES + "' --out '" + out +
                                 "' --threads 2 > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -360,7 +361,6 @@ TEST_F(AssetTree, GeneratorRunsAreByteIdentical) {
         ASSERT_FALSE(again.empty());
         EXPECT_TRUE(again == readFile(std::string(SALON_ASSET_TREE) + "/" + rel));
     }
-    std::filesystem::remove_all(out);
 }
 
 // Every code in the level table is one the game can show and score.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BridgeFixture.h"
+#include "ScratchDir.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
@@ -21,11 +22,6 @@ using engine::Vec2;
 using Overlay = DesktopHost::Overlay;
 
 namespace {
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/salon_desktop_XXXXXX";
-    return mkdtemp(tmpl) ? std::string(tmpl) : std::string();
-}
-
 // Collects every label string under a node.
 void collectText(engine::Node* node, std::string& out) {
     if (auto* label = dynamic_cast<engine::Label*>(node)) out += label->getString() + "\n";
@@ -37,7 +33,7 @@ class DesktopHostTest : public BridgeFixture {
 protected:
     void SetUp() override {
         BridgeFixture::SetUp();
-        pictures = makeTempDir();
+        ASSERT_FALSE(pictures.empty());
         DesktopHost::Settings s;
         s.installedApps = "com.a.one,com.b.two";
         s.picturesDir = pictures;
@@ -51,7 +47,6 @@ protected:
     void TearDown() override {
         director()->setRenderer(nullptr);
         host.reset();
-        std::system(("rm -rf '" + pictures + "'").c_str());
         BridgeFixture::TearDown();
     }
     static engine::Director* director() { return engine::Director::getInstance(); }
@@ -75,7 +70,8 @@ protected:
 
     std::unique_ptr<DesktopHost> host;
     RecordingSink sink;
-    std::string pictures;
+    testsupport::ScratchDir scratch{"salon-desktop"};
+    const std::string pictures = scratch.path();
 };
 
 TEST_F(DesktopHostTest, SplashShowsForAMomentThenCloses) {

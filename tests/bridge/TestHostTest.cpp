@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BridgeFixture.h"
+#include "ScratchDir.h"
 #include "bridge/TestHost.h"
 
 namespace hm = hostmethods;
@@ -52,9 +53,9 @@ TEST_F(TestHostTest, ConfiguredLanguageAndScriptedAnswers) {
 }
 
 TEST_F(TestHostTest, PicturePathsAreNewFilesUnderTheFolder) {
-    char tmpl[] = "/tmp/salon_pictures_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const testsupport::ScratchDir scratch("salon-pictures");
+    const std::string& dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     TestHost::Settings s;
     s.picturesDir = dir;
     TestHost pictures(s);
@@ -70,9 +71,6 @@ TEST_F(TestHostTest, PicturePathsAreNewFilesUnderTheFolder) {
     EXPECT_NE(second, dir + "/salon_0002.png");
     struct stat st;
     EXPECT_NE(stat(second.c_str(), &st), 0);
-    std::remove(first.c_str());
-    std::remove((dir + "/salon_0002.png").c_str());
-    rmdir(dir.c_str());
 }
 
 TEST_F(TestHostTest, MissingMethodsDoNothingAndAreNotRecorded) {

@@ -4,28 +4,19 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <stdlib.h>  // mkdtemp
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "LauncherRun.h"
+#include "ScratchDir.h"
 
 namespace {
 
 class LauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "salon-launcher-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     std::string writeScript(const std::string& text) {
         const std::string path = dir + "/script.txt";
@@ -39,7 +30,8 @@ protected:
                                  output);
     }
 
-    std::string dir;
+    testsupport::ScratchDir scratch{"salon-launcher"};
+    const std::string dir = scratch.path();
     std::string output;
 };
 

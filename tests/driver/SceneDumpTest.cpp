@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <stdlib.h>  // mkdtemp
-
 #include <filesystem>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
@@ -23,18 +22,15 @@ class SceneDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "salon-dump-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         KeyValueStore::getInstance().open(dir);
     }
     void TearDown() override {
         Director::getInstance()->reset();
         KeyValueStore::getInstance().close();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
-    std::string dir;
+    testsupport::ScratchDir scratch{"salon-dump"};
+    const std::string dir = scratch.path();
 };
 
 void expectNodeShape(const rapidjson::Value& n) {

@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -27,8 +28,7 @@ protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
-        char pattern[] = "/tmp/formats_test_XXXXXX";
-        root = mkdtemp(pattern);
+        ASSERT_FALSE(root.empty());
         engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(root);
         engine::TextureCache::getInstance().setLoader([](const std::string& path) -> engine::Texture2D* {
@@ -47,15 +47,9 @@ protected:
         engine::TextureCache::getInstance().setLoader(&engine::TextureCache::decodeFile);
         engine::FileUtils::getInstance().reset();
         engine::setLogSink(nullptr);
-        std::system(("rm -rf '" + root + "'").c_str());
     }
 
-    void write(const std::string& name, const std::string& content) {
-        const std::string path = root + "/" + name;
-        const size_t slash = path.rfind('/');
-        std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str());
-        std::ofstream(path, std::ios::binary) << content;
-    }
+    void write(const std::string& name, const std::string& content) { scratch.write(name, content); }
     void picture(const std::string& name, int w, int h) { write(name, std::to_string(w) + "x" + std::to_string(h)); }
 
     bool logged(const std::string& fragment) const {
@@ -72,7 +66,8 @@ protected:
         for (int i = 0; i < frames; ++i) engine::Director::getInstance()->stepFrame();
     }
 
-    std::string root;
+    testsupport::ScratchDir scratch{"salon-formats"};
+    const std::string root = scratch.path();
     engine::Scene* scene = nullptr;
     std::vector<std::string> logs;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -36,7 +37,9 @@ protected:
     // Whether the background tunes could be made (they need the MP3 encoder) and the mixer opens.
     static bool canPlayMusic();
 
-    std::string dataDir;
-    std::string soundDir;
+    testsupport::ScratchDir data{"salon-game"};
+    testsupport::ScratchDir sounds{"salon-game"};
+    const std::string dataDir = data.path();
+    const std::string soundDir = sounds.path();
     engine::Scene* scene = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/formats/LayoutReader.h"
@@ -23,9 +24,7 @@ class LayoutPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "salon-list-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/fx");
         engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().addSearchPath(dir);
@@ -34,13 +33,12 @@ protected:
     void TearDown() override {
         engine::setLogSink(nullptr);
         engine::FileUtils::getInstance().reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
         engine::Director::getInstance()->reset();
     }
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir + "/" + name) << text; }
 
-    std::string dir;
+    testsupport::ScratchDir scratch{"salon-list"};
+    const std::string dir = scratch.path();
 };
 
 const char* const kSparkle = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -36,9 +37,7 @@ protected:
         Director::getInstance()->reset();
         cache().removeAllTextures();
         cache().resetStats();
-        std::string pattern = (std::filesystem::temp_directory_path() / "salon-prefetch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().addSearchPath(dir);
         // Pictures large enough that decoding takes a while; each its own colour.
@@ -55,8 +54,6 @@ protected:
         cache().removeAllTextures();
         engine::setLogSink(nullptr);
         engine::FileUtils::getInstance().reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     static TextureCache& cache() { return TextureCache::getInstance(); }
@@ -78,7 +75,8 @@ protected:
     }
     static void drain() { engine::AutoreleasePool::getInstance().drain(); }
 
-    std::string dir;
+    testsupport::ScratchDir scratch{"salon-prefetch"};
+    const std::string dir = scratch.path();
     std::vector<std::string> logLines;
 };
 

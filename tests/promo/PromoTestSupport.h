@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PromoCatalogue.h"
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpClient.h"
@@ -26,22 +27,7 @@
 
 namespace promotest {
 
-// A fresh folder under the system temp dir, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "salon-promo-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testsupport::ScratchDir;
 
 // Writes NAME.png (size x size, one colour per name) for every icon of the catalogue.
 inline bool writeIcons(const PromoCatalogue& catalogue, const std::string& dir, int size = 48) {

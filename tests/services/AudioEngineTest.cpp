@@ -12,11 +12,8 @@
 #include <set>
 #include <thread>
 
-#ifdef SALON_HAVE_LAME
-#include <lame/lame.h>
-#endif
-
 #include "ServicesTestSupport.h"
+#include "ToneFiles.h"
 #include "engine/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
@@ -25,60 +22,13 @@ using engine::AudioEngine;
 
 namespace {
 
-constexpr int kRate = 22050;
-
-std::vector<int16_t> sine(double seconds, double hz) {
-    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / kRate));
-    return samples;
-}
-
-void put32(std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
-void put16(std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
-
-// 16-bit mono PCM WAV.
-void writeWav(const std::string& path, double seconds, double hz = 440.0) {
-    const std::vector<int16_t> samples = sine(seconds, hz);
-    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put32(out, 36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
-    put32(out, kRate);
-    put32(out, kRate * 2);
-    put16(out, 2);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, dataBytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
-}
+using testsupport::writeToneMp3;
+using testsupport::writeToneWav;
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
-
-#ifdef SALON_HAVE_LAME
-void writeMp3(const std::string& path, double seconds) {
-    std::vector<int16_t> samples = sine(seconds, 330.0);
-    lame_global_flags* lame = lame_init();
-    lame_set_num_channels(lame, 1);
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_mode(lame, MONO);
-    lame_init_params(lame);
-    std::vector<unsigned char> mp3(samples.size() * 5 / 4 + 7200 + 7200);
-    int n = lame_encode_buffer(lame, samples.data(), nullptr, static_cast<int>(samples.size()), mp3.data(),
-                               static_cast<int>(mp3.size()));
-    n += lame_encode_flush(lame, mp3.data() + n, static_cast<int>(mp3.size()) - n);
-    lame_close(lame);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(mp3.data()), n);
-}
-#endif
 
 // Real time passes in the dummy driver's mixing thread; wait for it, bounded.
 bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
@@ -95,10 +45,10 @@ protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        writeWav(dir.file("blip.wav"), 0.02);
-        writeWav(dir.file("loop.wav"), 0.25, 660.0);
-        writeWav(dir.file("tune1.wav"), 1.0, 220.0);
-        writeWav(dir.file("tune2.wav"), 1.0, 330.0);
+        writeToneWav(dir.file("blip.wav"), 0.02);
+        writeToneWav(dir.file("loop.wav"), 0.25, 660.0);
+        writeToneWav(dir.file("tune1.wav"), 1.0, 220.0);
+        writeToneWav(dir.file("tune2.wav"), 1.0, 330.0);
         writeBytes(dir.file("broken.mp3"), std::string(4096, '\x5a'));
         engine::FileUtils::getInstance().setSearchPaths({dir.path()});
         ASSERT_TRUE(audio().init());
@@ -268,15 +218,13 @@ TEST_F(AudioEngineTest, EffectIsDecodedOnceAndServedFromTheCache) {
     EXPECT_EQ(audio().playEffect("loop.wav"), AudioEngine::kInvalidId);
 }
 
-#ifdef SALON_HAVE_LAME
 TEST_F(AudioEngineTest, Mp3PlaysAsMusicAndAsEffect) {
-    writeMp3(dir.file("tune.mp3"), 0.5);
+    writeToneMp3(dir.file("tune.mp3"), 0.5);
     audio().playMusic("tune.mp3");
     EXPECT_TRUE(audio().isMusicPlaying());
     const auto id = audio().playEffect("tune.mp3", true);
     EXPECT_TRUE(audio().isEffectPlaying(id));
 }
-#endif
 
 TEST_F(AudioEngineTest, WithoutADeviceEverythingIsASilentNoOp) {
     audio().playMusic("tune1.wav");

@@ -9,27 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/base/Log.h"
 
 namespace servicestest {
 
-// A fresh folder under the system temp dir, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "salon-services-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using testsupport::ScratchDir;
 
 // Collects log lines while alive (from any thread).
 class LogCapture {

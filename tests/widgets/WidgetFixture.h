@@ -4,13 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -69,10 +68,7 @@ protected:
     void SetUp() override {
         director()->reset();
         engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
-        char pattern[] = "/tmp/widgets_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        dir = made;
+        ASSERT_FALSE(dir.empty());
         engine::FileUtils::getInstance().reset();
         engine::TextureCache::getInstance().removeAllTextures();
         engine::TextureCache::getInstance().setLoader(
@@ -86,20 +82,13 @@ protected:
         engine::TextureCache::getInstance().setLoader(nullptr);
         engine::FileUtils::getInstance().reset();
         engine::setLogSink(nullptr);
-        const std::string cmd = "rm -rf '" + dir + "'";
-        (void)std::system(cmd.c_str());
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
 
     // Writes a file under the scratch folder; returns its full path.
     std::string writeFile(const std::string& relative, const std::string& text) {
-        const std::string path = dir + "/" + relative;
-        const size_t slash = path.find_last_of('/');
-        const std::string mk = "mkdir -p '" + path.substr(0, slash) + "'";
-        (void)std::system(mk.c_str());
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return scratch.write(relative, text);
     }
 
     bool logged(const std::string& fragment) const {
@@ -116,5 +105,6 @@ protected:
 
     engine::Scene* scene = nullptr;
     std::vector<std::string> logs;
-    std::string dir;
+    testsupport::ScratchDir scratch{"salon-widgets"};
+    const std::string dir = scratch.path();
 };
