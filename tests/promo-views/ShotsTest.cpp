@@ -86,8 +86,6 @@ protected:
     std::unique_ptr<Renderer> renderer;
 };
 
-bool isClear(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-bool isLight(const Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 void addToScene(Node* view) { Director::getInstance()->getRunningScene()->addChild(view); }
 
 TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
@@ -134,18 +132,12 @@ TEST_F(PromoShotsTest, EveryViewInTheThreeWindowShapes) {
             fillSampleFeed();
             shot.build();
             advance(shot.settle);
-            renderer->drawScene(scene);
-            Image image = renderer->readPixels();
+            const Image image = takeShot(*renderer, scene, std::string(SALON_SHOT_DIR) + "/" + name + ".png");
             ASSERT_EQ(image.getWidth(), w);
-            image.saveToPNG(std::string(SALON_SHOT_DIR) + "/" + name + ".png");
-            auto at = [&](int x, int y) { return image.getPixel(x, h - 1 - y); };
-            if (shot.coversWindow) {
-                for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}})
-                    EXPECT_FALSE(isClear(at(x, y))) << "corner " << x << "," << y;
-            }
+            if (shot.coversWindow) expectCornersCovered(image);
             if (shot.panelInMiddle) {
                 const float s = TikoScreenManager::getInstance()->getScreenSmallScale(680, 1024);
-                const Color4B c = at(w / 2, h / 2 + static_cast<int>(shot.probe * s));
+                const Color4B c = shotPixel(image, w / 2, h / 2 + static_cast<int>(shot.probe * s));
                 EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
             }
         }
