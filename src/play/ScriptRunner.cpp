@@ -68,6 +68,7 @@ void ScriptRunner::paceWhileBusy() {
         lastFrameEnd_ = now;
         return;
     }
+    ++stats_.pacedFrames;
     const clock::time_point due =
         lastFrameEnd_ + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrame));
     if (now < due) std::this_thread::sleep_until(due);

@@ -52,6 +52,7 @@ public:
         double totalCpuMs = 0.0;
         int maxFrameLine = 0;               // the script line during which the slowest frame ran
         std::vector<SlowFrame> overBudget;  // frames over kFrameBudgetMs, the first 64
+        long pacedFrames = 0;               // frames held to real time: a request or a picture was in flight
     };
 
     ScriptRunner();

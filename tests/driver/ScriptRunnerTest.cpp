@@ -168,16 +168,16 @@ TEST_F(ScriptRunnerTest, FramesKeepToRealTimeOnlyWhileARequestIsInFlight) {
     std::thread serving([&] { server.listen_after_bind(); });
     using clock = std::chrono::steady_clock;
 
-    auto start = clock::now();
-    runner->advance(1.f);  // 60 frames, nothing in flight
-    EXPECT_LT(clock::now() - start, std::chrono::milliseconds(900));  // well under the 1 s of real time
+    runner->advance(1.f);  // 60 frames, nothing in flight: none waits for the clock
+    EXPECT_EQ(runner->getFrameStats().pacedFrames, 0);
 
     bool answered = false;
     HttpClient::getInstance()->get("http://127.0.0.1:" + std::to_string(port) + "/slow", "slow",
                                    [&](const HttpResponse&) { answered = true; });
-    start = clock::now();
+    const auto start = clock::now();
     runner->advance(0.25f);  // 15 frames while the answer is on its way
     EXPECT_GE(clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_GE(runner->getFrameStats().pacedFrames, 15);
     for (int i = 0; i < 120 && !answered; ++i) runner->advance(1.f / 60.f);
     EXPECT_TRUE(answered);
     HttpClient::getInstance()->shutdown();

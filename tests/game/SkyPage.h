@@ -57,7 +57,7 @@ inline engine::Image takeShot(engine::Renderer& renderer, engine::Scene* scene, 
     return image;
 }
 
-// The shot's pixel at x, y counted from the window's top.
+// The shot's pixel at window point x, y: y counts up from the bottom, as in the scene.
 inline engine::Color4B shotPixel(const engine::Image& image, int x, int y) {
     return image.getPixel(x, image.getHeight() - 1 - y);
 }

@@ -58,7 +58,7 @@ struct Shot {
     float settle;        // seconds before the shot
     bool coversWindow;   // no clear colour left at the corners
     bool panelInMiddle;  // a light panel near the window's centre ...
-    float probe = -205.f; // ... this many design points above it
+    float probe = -205.f; // ... this many design points up from it (negative: below)
 };
 
 class PromoShotsTest : public PromoViewsFixture {

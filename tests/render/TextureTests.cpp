@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -31,7 +32,7 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        dir_ = ::testing::TempDir();
+        ASSERT_FALSE(scratch_.path().empty());
         FileUtils::getInstance().reset();
         FileUtils::getInstance().addSearchPath(dir_);
         setLogSink([this](const std::string& line) { logs_ += line + "\n"; });
@@ -42,19 +43,18 @@ protected:
         TextureCache::getInstance().removeAllTextures();
         AutoreleasePool::getInstance().drain();
         FileUtils::getInstance().reset();
-        for (const std::string& f : files_) std::remove(f.c_str());
     }
     // Writes a picture into the search path and returns its name.
     std::string writePicture(const std::string& name, const Image& image) {
         const std::string path = dir_ + name;
         EXPECT_TRUE(image.saveToPNG(path));
-        files_.push_back(path);
         return name;
     }
 
-    std::string dir_;
+    // Each test its own folder: the GL and the software runs of a test may run at once.
+    testsupport::ScratchDir scratch_{"salon-textures"};
+    const std::string dir_ = scratch_.path() + "/";
     std::string logs_;
-    std::vector<std::string> files_;
 };
 
 TEST_F(TextureTest, PngRoundTripKeepsStraightAlpha) {
@@ -76,7 +76,6 @@ TEST_F(TextureTest, DecodesPngAndJpegFromMemory) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.getData(), 16, 8, 32, 64, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     const std::string jpg = dir_ + "mem.jpg";
-    files_.push_back(jpg);
     ASSERT_EQ(IMG_SaveJPG(surface, jpg.c_str(), 95), 0);
     SDL_FreeSurface(surface);
 
@@ -145,7 +144,6 @@ TEST_F(TextureTest, MissingFileGivesAnEmptySpriteAndNamesTheFile) {
     EXPECT_NE(logs_.find("no/such/picture.png"), std::string::npos);
     // A corrupt file is named too.
     const std::string bad = dir_ + "corrupt.png";
-    files_.push_back(bad);
     std::ofstream(bad) << "not a png";
     EXPECT_EQ(Sprite::create("corrupt.png")->getTexture(), nullptr);
     EXPECT_NE(logs_.find("corrupt.png"), std::string::npos);
