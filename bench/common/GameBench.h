@@ -22,18 +22,24 @@
 
 namespace gamebench {
 
-// --- Set-up (call once per process) ------------------------------------------
+// --- Set-up ------------------------------------------------------------------
 
 // The built asset tree as resource root, with the game's search folders below
-// it (as the game sets them), and the window at `window` points.
+// it (as the game sets them), and the window at `window` points. Safe to call
+// from every benchmark: the folders are added by the first call only.
 inline void useAssetTree(engine::Size window) {
-    engine::FileUtils::getInstance().setResourceRoot(SALON_ASSET_TREE);
-    TikoMain::addSearchPaths();
+    static const bool folders = [] {
+        engine::FileUtils::getInstance().setResourceRoot(SALON_ASSET_TREE);
+        TikoMain::addSearchPaths();
+        return true;
+    }();
+    (void)folders;
     engine::Director::getInstance()->setWinSize(window);
 }
 
 // A new scene run by the Director with `layers` added in order (the global
-// layer singletons, bottom first); the scene is owned by the Director.
+// layer singletons, bottom first); the scene is owned by the Director. Once
+// per process: the layers can have one parent only.
 inline engine::Scene* runStage(std::initializer_list<engine::Node*> layers) {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);

@@ -12,17 +12,10 @@
 
 namespace {
 
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::setLogSink([](const std::string&) {});
-    gamebench::useAssetTree(engine::Size(1080, 2400));
-}
-
 template <class Page>
 void buildPage(benchmark::State& state, bool cold) {
-    setUp();
+    engine::setLogSink([](const std::string&) {});
+    gamebench::useAssetTree(engine::Size(1080, 2400));
     gamebench::buildPages<Page>(state, cold);
 }
 

@@ -18,9 +18,6 @@
 namespace {
 
 void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     engine::setLogSink([](const std::string&) {});
     gamebench::useAssetTree(engine::Size(1080, 2400));
 }

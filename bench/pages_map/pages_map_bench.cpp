@@ -8,16 +8,9 @@
 
 namespace {
 
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    gamebench::useAssetTree(engine::Size(768, 1024));
-}
-
 template <class View>
 void build(benchmark::State& state, bool cold) {
-    setUp();
+    gamebench::useAssetTree(engine::Size(768, 1024));
     gamebench::buildPages<View>(state, cold);
 }
 
