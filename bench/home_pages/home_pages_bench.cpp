@@ -5,43 +5,18 @@
 
 #include <string>
 
+#include "GameBench.h"
 #include "core/HomeView.h"
 #include "core/LogoView.h"
-#include "engine/Director.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/TextureCache.h"
 
 namespace {
 
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::setLogSink([](const std::string&) {});
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    const std::string tree = SALON_ASSET_DIR;
-    for (const char* sub : {"", "/common", "/sound", "/particle"}) files.addSearchPath(tree + sub);
-    engine::Director::getInstance()->setWinSize(engine::Size(1080, 2400));
-}
-
 template <class Page>
 void buildPage(benchmark::State& state, bool cold) {
-    setUp();
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            engine::AutoreleasePool::getInstance().drain();
-            engine::TextureCache::getInstance().removeAllTextures();
-            state.ResumeTiming();
-        }
-        Page* page = Page::create();
-        benchmark::DoNotOptimize(page);
-        state.PauseTiming();
-        engine::AutoreleasePool::getInstance().drain();
-        state.ResumeTiming();
-    }
+    engine::setLogSink([](const std::string&) {});
+    gamebench::useAssetTree(engine::Size(1080, 2400));
+    gamebench::buildPages<Page>(state, cold);
 }
 
 void BM_LogoCold(benchmark::State& state) { buildPage<LogoView>(state, true); }

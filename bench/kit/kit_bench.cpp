@@ -5,17 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 #include <new>
 #include <string>
 
+#include "GameBench.h"
 #include "core/TikoEffectLayer.h"
-#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "engine/Director.h"
 #include "engine/formats/LayoutReader.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "kits/TikoMoveToolView.h"
 
@@ -62,15 +59,9 @@ protected:
 Scene* setUp() {
     static Scene* scene = nullptr;
     if (scene) return scene;
-    FileUtils& files = FileUtils::getInstance();
-    files.setResourceRoot(SALON_ASSET_TREE);
-    TikoMain::addSearchPaths();
+    gamebench::useAssetTree(Size(768, 1024));
+    scene = gamebench::runStage({TikoMainLayer::getInstance(), TikoEffectLayer::getInstance()});
     Director* director = Director::getInstance();
-    director->setWinSize(Size(768, 1024));
-    scene = Scene::create();
-    director->runWithScene(scene);
-    scene->addChild(TikoMainLayer::getInstance());
-    scene->addChild(TikoEffectLayer::getInstance());
     BenchBox* box = BenchBox::create();
     TikoMainLayer::getInstance()->addChild(box);
     box->setMaxPage(3);
@@ -95,19 +86,7 @@ void BM_DragMove(benchmark::State& state) {
 }
 
 void BM_DragFrame(benchmark::State& state) {
-    Scene* scene = setUp();
-    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(768, 1024);
-    if (!renderer) {
-        state.SkipWithError("no headless renderer");
-        return;
-    }
-    int i = 0;
-    for (auto _ : state) {
-        Director::getInstance()->handleTouch(TouchPhase::Moved, onCircle(i++));
-        Director::getInstance()->stepFrame();
-        renderer->drawScene(scene);
-        if (state.range(0)) benchmark::DoNotOptimize(renderer->readPixels());  // waits for the frame
-    }
+    if (!gamebench::dragFrames(state, setUp(), onCircle, state.range(0) != 0)) return;
     state.counters["dragging"] = TikoEffectLayer::getInstance()->getChildByName("drop_view") ? 1 : 0;
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameBench.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
@@ -24,7 +25,6 @@
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -86,12 +86,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--reps") && i + 1 < argc) reps = std::max(1, std::atoi(argv[++i]));
     }
     setLogSink([](const std::string&) {});
-    FileUtils& files = FileUtils::getInstance();
-    const std::string tree = SALON_ASSET_DIR;
-    for (const char* sub : {"", "/common", "/sound", "/particle"}) files.addSearchPath(tree + sub);
-    Director* director = Director::getInstance();
     const int w = 1080, h = 2400;
-    director->setWinSize(Size(w, h));
+    gamebench::useAssetTree(Size(w, h));
+    Director* director = Director::getInstance();
     std::unique_ptr<Renderer> renderer;
     if (render) {
         RendererOptions o;
@@ -107,13 +104,8 @@ int main(int argc, char** argv) {
         director->setRenderer(renderer.get());
         std::printf("renderer: %s\n", renderer->getDescription().c_str());
     }
-    Scene* scene = Scene::create();
-    director->runWithScene(scene);
-    scene->addChild(TikoBgLayer::getInstance());
-    scene->addChild(TikoMainLayer::getInstance());
-    scene->addChild(TikoButtonLayer::getInstance());
-    scene->addChild(TikoUiLayer::getInstance());
-    scene->addChild(TikoEffectLayer::getInstance());
+    gamebench::runStage({TikoBgLayer::getInstance(), TikoMainLayer::getInstance(), TikoButtonLayer::getInstance(),
+                         TikoUiLayer::getInstance(), TikoEffectLayer::getInstance()});
 
     struct Page {
         const char* name;

@@ -6,11 +6,8 @@
 
 #include <string>
 
-#include "engine/Director.h"
-#include "engine/base/AutoreleasePool.h"
+#include "GameBench.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/TextureCache.h"
 #include "privacy/YinSiView.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
 #include "support/KeFuBtnView.h"
@@ -21,39 +18,21 @@
 namespace {
 
 void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     engine::setLogSink([](const std::string&) {});
-    engine::Director::getInstance()->setWinSize(engine::Size(1080, 2400));
-    const std::string assets = SALON_ASSET_DIR;
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.addSearchPath(assets);
-    for (const char* sub : {"/common", "/sound", "/particle"}) files.addSearchPath(assets + sub);
+    gamebench::useAssetTree(engine::Size(1080, 2400));
 }
 
 template <class View>
 void BM_Build(benchmark::State& state) {
     setUp();
-    for (auto _ : state) {
-        View* view = View::create();
-        benchmark::DoNotOptimize(view);
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    gamebench::buildPages<View>(state, false);
 }
 
 // The first build of a page: every picture decoded from its PNG.
 template <class View>
 void BM_BuildCold(benchmark::State& state) {
     setUp();
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::TextureCache::getInstance().removeAllTextures();
-        state.ResumeTiming();
-        View* view = View::create();
-        benchmark::DoNotOptimize(view);
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    gamebench::buildPages<View>(state, true);
 }
 
 }  // namespace

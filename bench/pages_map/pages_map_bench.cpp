@@ -2,40 +2,16 @@
 // pictures, timelines) and thrown away, on the 768 x 1024 window.
 #include <benchmark/benchmark.h>
 
+#include "GameBench.h"
 #include "core/MapView.h"
 #include "core/SelectRoleView.h"
-#include "core/TikoMain.h"
-#include "engine/Director.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/TextureCache.h"
 
 namespace {
 
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(SALON_ASSET_TREE);
-    TikoMain::addSearchPaths();
-    engine::Director::getInstance()->setWinSize(engine::Size(768, 1024));
-}
-
 template <class View>
 void build(benchmark::State& state, bool cold) {
-    setUp();
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            engine::TextureCache::getInstance().removeAllTextures();
-            state.ResumeTiming();
-        }
-        View* view = View::create();
-        benchmark::DoNotOptimize(view);
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    gamebench::useAssetTree(engine::Size(768, 1024));
+    gamebench::buildPages<View>(state, cold);
 }
 
 void BM_SelectRoleView_Warm(benchmark::State& s) { build<SelectRoleView>(s, false); }

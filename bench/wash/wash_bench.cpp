@@ -5,15 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 
+#include "GameBench.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
-#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "engine/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
@@ -25,16 +22,10 @@ namespace {
 Scene* setUp() {
     static Scene* scene = nullptr;
     if (scene) return scene;
-    FileUtils& files = FileUtils::getInstance();
-    files.setResourceRoot(SALON_ASSET_TREE);
-    TikoMain::addSearchPaths();
+    gamebench::useAssetTree(Size(768, 1024));
+    scene = gamebench::runStage(
+        {TikoMainLayer::getInstance(), TikoButtonLayer::getInstance(), TikoEffectLayer::getInstance()});
     Director* director = Director::getInstance();
-    director->setWinSize(Size(768, 1024));
-    scene = Scene::create();
-    director->runWithScene(scene);
-    scene->addChild(TikoMainLayer::getInstance());
-    scene->addChild(TikoButtonLayer::getInstance());
-    scene->addChild(TikoEffectLayer::getInstance());
     MaskView* page = MaskView::create();
     TikoMainLayer::getInstance()->addChild(page);
     MaskToolView* box = page->getToolView();
@@ -77,21 +68,7 @@ void BM_WashDragMove(benchmark::State& state) {
     state.counters["dried"] = page->getUINode()->getChildByName("faqian_3")->getOpacity();
 }
 
-void BM_WashDragFrame(benchmark::State& state) {
-    Scene* scene = setUp();
-    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(768, 1024);
-    if (!renderer) {
-        state.SkipWithError("no headless renderer");
-        return;
-    }
-    int i = 0;
-    for (auto _ : state) {
-        Director::getInstance()->handleTouch(TouchPhase::Moved, onCircle(i++));
-        Director::getInstance()->stepFrame();
-        renderer->drawScene(scene);
-        benchmark::DoNotOptimize(renderer->readPixels());
-    }
-}
+void BM_WashDragFrame(benchmark::State& state) { gamebench::dragFrames(state, setUp(), onCircle, true); }
 
 }  // namespace
 
