@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "Waiting.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -65,13 +66,7 @@ protected:
     }
     // Steps frames until the prefetch is done; false after a generous 20 s of wall clock.
     static bool stepUntilDone(TextureCache::PrefetchId id) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!cache().isPrefetchDone(id)) {
-            if (std::chrono::steady_clock::now() > give_up) return false;
-            Director::getInstance()->stepFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::stepFramesUntil([id] { return cache().isPrefetchDone(id); }, 20.0);
     }
     static void drain() { engine::AutoreleasePool::getInstance().drain(); }
 

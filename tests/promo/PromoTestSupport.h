@@ -17,6 +17,7 @@
 
 #include "PromoCatalogue.h"
 #include "ScratchDir.h"
+#include "Waiting.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpClient.h"
@@ -85,20 +86,8 @@ protected:
     // fast as the machine allows, except while a request is in flight: then
     // frames are paced to real time, so the network is as slow as a player
     // would see it, however loaded the machine is.
-    bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
-        using Clock = std::chrono::steady_clock;
-        const auto frame = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(engine::Director::kFrameTime));
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(realSeconds));
-        auto last = Clock::now();
-        while (Clock::now() < end) {
-            if (done()) return true;
-            if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
-            last = Clock::now();
-            director()->stepFrame();
-        }
-        return done();
+    static bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
+        return testsupport::pumpPacedUntil(done, realSeconds);
     }
     // Runs the given game time (and waits for answers on the way).
     void pumpGameSeconds(double seconds, double realSeconds = 20.0) {
