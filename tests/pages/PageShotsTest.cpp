@@ -61,9 +61,6 @@ protected:
     static Color4B at(const Image& image, const Vec2& p) {
         return image.getPixel(int(p.x), image.getHeight() - 1 - int(p.y));
     }
-    static Vec2 windowPoint(Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
 
     std::unique_ptr<engine::Renderer> renderer;
 };
@@ -86,14 +83,14 @@ TEST_P(PageShotsTest, LogoAndHomeAsThePlayerSeesThem) {
     ASSERT_NE(start, nullptr);
     // The pink button shows where the start area is (left of its white play sign).
     const float s = home->getUINode()->getScaleX();
-    const Color4B button = at(page, windowPoint(start) + Vec2(-70.f * s, 0.f));
+    const Color4B button = at(page, where(start) + Vec2(-70.f * s, 0.f));
     EXPECT_GT(button.r, 200);
     EXPECT_LT(button.g, 170);
     for (Vec2 corner : {Vec2(1, 1), Vec2(GetParam().w - 2.f, GetParam().h - 2.f)})
         EXPECT_GT(int(at(page, corner).r) + at(page, corner).g + at(page, corner).b, 300);
 
     // The tap: the button bursts into stars and a ring, with the particle over it.
-    tap(windowPoint(start));
+    tap(where(start));
     advance(0.4f);
     shoot("home_start");
 }
