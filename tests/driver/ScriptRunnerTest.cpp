@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/Layer.h"
@@ -124,12 +125,13 @@ TEST_F(ScriptRunnerTest, APathsOffsetGrowsWithTheWindow) {
 }
 
 TEST_F(ScriptRunnerTest, RelativeFilesGoToTheOutputFolder) {
-    const std::string out = (std::filesystem::temp_directory_path() / "salon-runner-out").string();
+    const testsupport::ScratchDir scratch{"salon-runner-out"};
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string out = scratch.path();
     runner->setOutputDir(out);
     ASSERT_TRUE(runner->runText("shot frames/a.png\nshot /abs-b.png"));
     EXPECT_EQ(log, (std::vector<std::string>{"shot " + out + "/frames/a.png", "shot /abs-b.png"}));
     EXPECT_TRUE(std::filesystem::is_directory(out + "/frames")) << "the shot's folder is made";
-    std::filesystem::remove_all(out);
 }
 
 TEST_F(ScriptRunnerTest, AFailingCommandStopsTheScriptAndNamesItsLine) {
