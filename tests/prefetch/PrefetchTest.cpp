@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "ScratchDir.h"
 #include "Waiting.h"
 #include "engine/Director.h"
@@ -47,7 +48,7 @@ protected:
             for (int y = 0; y < 512; y += 3) image.setPixel(y % 384, y, engine::Color4B(255, 0, 0, 255));
             ASSERT_TRUE(image.saveToPNG(dir + "/" + name(i)));
         }
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        logLines.listen();
     }
 
     void TearDown() override {
@@ -72,7 +73,7 @@ protected:
 
     testsupport::ScratchDir scratch{"salon-prefetch"};
     const std::string dir = scratch.path();
-    std::vector<std::string> logLines;
+    testsupport::LogCapture logLines;
 };
 
 TEST_F(PrefetchTest, DecodesEachPictureOnceAndSkipsMissingOnes) {
@@ -90,10 +91,7 @@ TEST_F(PrefetchTest, DecodesEachPictureOnceAndSkipsMissingOnes) {
     EXPECT_EQ(cache().getStats().prefetchDecodes, static_cast<unsigned long>(kPictures));
     EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
 
-    int missingLines = 0;
-    for (const std::string& line : logLines)
-        if (line.find("no_such_picture.png") != std::string::npos) ++missingLines;
-    EXPECT_EQ(missingLines, 1);
+    EXPECT_EQ(logLines.count("no_such_picture.png"), 1u);
 
     // The build then finds every picture, with the pixels of its file.
     for (int i = 0; i < kPictures; ++i) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "PromoCatalogue.h"
 #include "ScratchDir.h"
 #include "Waiting.h"
@@ -59,10 +60,7 @@ class PromoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logs_.push_back(line);
-        });
+        log_.listen();
         scene = engine::Scene::create();
         director()->runWithScene(scene);
         // Short waits and a fixed seed: the same retries every run, in seconds of game time.
@@ -110,23 +108,14 @@ protected:
         return true;
     }
 
-    std::vector<std::string> logs() const {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        return logs_;
-    }
-    size_t countLogs(const std::string& fragment) const {
-        size_t n = 0;
-        for (const auto& l : logs())
-            if (l.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
-    bool logged(const std::string& fragment) const { return countLogs(fragment) > 0; }
+    std::vector<std::string> logs() const { return log_.lines(); }
+    size_t countLogs(const std::string& fragment) const { return log_.count(fragment); }
+    bool logged(const std::string& fragment) const { return log_.logged(fragment); }
 
     engine::Scene* scene = nullptr;
 
 private:
-    mutable std::mutex logMutex_;
-    std::vector<std::string> logs_;
+    testsupport::LogCapture log_;
 };
 
 }  // namespace promotest

@@ -119,7 +119,7 @@ TEST_F(AudioEngineTest, UnplayableMusicLogsItsNameAndLeavesSilence) {
         audio().playMusic(file);
         EXPECT_FALSE(audio().isMusicPlaying());
         EXPECT_EQ(audio().getCurrentMusicFile(), "");
-        EXPECT_EQ(log.countContaining(file), 1u);
+        EXPECT_EQ(log.count(file), 1u);
     }
 }
 

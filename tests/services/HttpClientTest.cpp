@@ -273,7 +273,7 @@ TEST_F(HttpClientTest, EmptyUrlIsRefusedWithALogLine) {
     EXPECT_EQ(client.getPendingCount(), 0u);
     for (int i = 0; i < 5; ++i) Director::getInstance()->stepFrame();
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(log.countContaining("nothing"), 1u);
+    EXPECT_EQ(log.count("nothing"), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
@@ -67,7 +68,7 @@ class WidgetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         director()->reset();
-        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        logs.listen();
         ASSERT_FALSE(dir.empty());
         engine::FileUtils::getInstance().reset();
         engine::TextureCache::getInstance().removeAllTextures();
@@ -91,11 +92,7 @@ protected:
         return scratch.write(relative, text);
     }
 
-    bool logged(const std::string& fragment) const {
-        for (const auto& l : logs)
-            if (l.find(fragment) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& fragment) const { return logs.logged(fragment); }
 
     RecordingQueue drawScene() {
         RecordingQueue q;
@@ -104,7 +101,7 @@ protected:
     }
 
     engine::Scene* scene = nullptr;
-    std::vector<std::string> logs;
+    testsupport::LogCapture logs;
     testsupport::ScratchDir scratch{"salon-widgets"};
     const std::string dir = scratch.path();
 };
