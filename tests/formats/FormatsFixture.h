@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "RecordingQueue.h"
 #include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
@@ -63,21 +64,4 @@ protected:
     const std::string root = scratch.path();
     engine::Scene* scene = nullptr;
     testsupport::LogCapture logs;
-};
-
-// Keeps what nodes draw, for checks without a GPU.
-class RecordingQueue : public engine::RenderQueue {
-public:
-    struct Batch {
-        engine::Texture2D* texture;
-        std::vector<engine::Vertex> vertices;
-    };
-    void addTriangles(engine::Texture2D* texture, engine::BlendMode, const engine::Vertex* vertices, int vertexCount,
-                      const int*, int) override {
-        batches.push_back({texture, std::vector<engine::Vertex>(vertices, vertices + vertexCount)});
-    }
-    void pushClipRect(const engine::Rect&) override {}
-    void popClipRect() override {}
-
-    std::vector<Batch> batches;
 };
