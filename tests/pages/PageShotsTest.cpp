@@ -2,6 +2,7 @@
 // shapes the game meets. Each run saves the frames as PNGs (the folder is
 // printed) and checks what must be on screen where the layout puts it.
 #include "PagesFixture.h"
+#include "Shots.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,14 +30,8 @@ class PageShotsTest : public PagesFixture, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         PagesFixture::SetUp();
-        engine::RendererOptions options;
-        options.width = GetParam().w;
-        options.height = GetParam().h;
-        options.headless = true;
-        options.highDpi = false;
-        renderer = engine::Renderer::create(options);
+        renderer = openShotRenderer(GetParam().w, GetParam().h);
         ASSERT_NE(renderer, nullptr);
-        renderer->setClearColor(Color4B(0, 0, 0, 255));
         setWindow(float(GetParam().w), float(GetParam().h));
         director()->setRenderer(renderer.get());
         std::filesystem::create_directories(SALON_SHOT_DIR);
@@ -58,9 +53,7 @@ protected:
         std::printf("page shot: %s\n", file.c_str());
         return renderer->readPixels();
     }
-    static Color4B at(const Image& image, const Vec2& p) {
-        return image.getPixel(int(p.x), image.getHeight() - 1 - int(p.y));
-    }
+    static Color4B at(const Image& image, const Vec2& p) { return shotPixel(image, int(p.x), int(p.y)); }
 
     std::unique_ptr<engine::Renderer> renderer;
 };
