@@ -1,26 +1,17 @@
 // Feeds arbitrary bytes to the DragonBones reader: the skeleton document, then
 // (after a line "--atlas--") the atlas document. Whatever loads is played at a
-// few moments and drawn into a queue that drops everything.
+// few moments and drawn into a queue that checks every index it is handed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/dragonbones/ArmatureNode.h"
 #include "engine/dragonbones/DragonBonesFactory.h"
-#include "engine/render/RenderQueue.h"
 #include "engine/scene/Texture2D.h"
-
-namespace {
-class NullQueue : public engine::RenderQueue {
-public:
-    void addTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex*, int, const int*, int) override {}
-    void pushClipRect(const engine::Rect&) override {}
-    void popClipRect() override {}
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
@@ -35,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     factory.parseSkeletonData(skeleton, "fuzz_ske.json");
     engine::Texture2D* texture = engine::Texture2D::create(64, 64);
     if (!atlas.empty()) factory.parseTextureAtlasData(atlas, "fuzz_tex.json", texture);
-    NullQueue queue;
+    fuzzsupport::CheckingQueue queue;
     for (const std::string& name : factory.getArmatureNames()) {
         engine::ArmatureNode* node = factory.buildArmatureNode(name);
         if (!node) continue;

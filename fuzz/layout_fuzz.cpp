@@ -1,29 +1,22 @@
 // Feeds arbitrary bytes to the layout reader as a layout document, then plays
 // whatever timeline it produced at a few moments and draws the tree into a
-// queue that drops everything. Nothing may crash, leak or overflow.
+// queue that checks every index it is handed. Nothing may crash, leak or overflow.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "engine/Director.h"
 #include "engine/actions/Action.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/formats/LayoutReader.h"
 #include "engine/formats/LayoutTimeline.h"
-#include "engine/render/RenderQueue.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 
 namespace {
-class NullQueue : public engine::RenderQueue {
-public:
-    void addTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex*, int, const int*, int) override {}
-    void pushClipRect(const engine::Rect&) override {}
-    void popClipRect() override {}
-};
-
 void setUpOnce() {
     static bool done = false;
     if (done) return;
@@ -45,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (double f : frames) timeline->applyFrame(f);
         root->runAction(engine::LayoutReader::createTimelineAction(timeline, true));
     }
-    NullQueue queue;
+    fuzzsupport::CheckingQueue queue;
     root->updateWorldTransforms(engine::AffineTransform(), true);
     root->visit(queue, engine::AffineTransform(), 255, engine::Color3B::WHITE);
     root->getBoundingBox();

@@ -5,26 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderQueue.h"
-
-namespace {
-class CheckingQueue : public engine::RenderQueue {
-public:
-    void addTriangles(engine::Texture2D*, engine::BlendMode, const engine::Vertex* vertices, int vertexCount,
-                      const int* indices, int indexCount) override {
-        if (vertexCount < 0 || indexCount % 3 != 0) std::abort();
-        for (int i = 0; i < indexCount; ++i)
-            if (indices[i] < 0 || indices[i] >= vertexCount) std::abort();
-        for (int i = 0; i < vertexCount; ++i) sink += vertices[i].color.a;
-    }
-    void pushClipRect(const engine::Rect&) override {}
-    void popClipRect() override {}
-    unsigned sink = 0;
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -44,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         system->setRandomSeed(size);
         system->setPosition(engine::Vec2(100.f, 200.f));
         system->setRotation(30.f);
-        CheckingQueue queue;
+        fuzzsupport::CheckingQueue queue;
         for (int i = 0; i < 24; ++i) {
             system->update(i % 5 == 0 ? 0.25f : 1.f / 60.f);
             if (i % 6 == 0) system->draw(queue, engine::AffineTransform::identity(), 200, engine::Color3B::WHITE);

@@ -1,5 +1,5 @@
-// Feeds every file of a corpus folder to a fuzz target once, so that CI
-// replays the seeds as an ordinary test.
+// Feeds every file of one or more corpus folders to a fuzz target once, so
+// that CI replays the seeds as an ordinary test.
 #include <dirent.h>
 
 #include <cstdint>
@@ -13,14 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CORPUS_DIR...\n", argv[0]);
         return 2;
     }
     std::vector<std::string> files;
-    if (DIR* dir = opendir(argv[1])) {
-        while (dirent* e = readdir(dir))
-            if (e->d_name[0] != '.') files.push_back(std::string(argv[1]) + "/" + e->d_name);
-        closedir(dir);
+    for (int a = 1; a < argc; ++a) {
+        if (DIR* dir = opendir(argv[a])) {
+            while (dirent* e = readdir(dir))
+                if (e->d_name[0] != '.') files.push_back(std::string(argv[a]) + "/" + e->d_name);
+            closedir(dir);
+        }
     }
     if (files.empty()) {
         std::fprintf(stderr, "no seeds in %s\n", argv[1]);

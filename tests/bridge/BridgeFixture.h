@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "bridge/HostBridge.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
@@ -26,7 +27,10 @@ struct RecordingSink : HostCallbackSink {
 
 class BridgeFixture : public ::testing::Test {
 protected:
-    void SetUp() override { resetAll(); engine::setLogSink([this](const std::string& l) { logs.push_back(l); }); }
+    void SetUp() override {
+        resetAll();
+        logs.listen();
+    }
     void TearDown() override {
         resetAll();
         engine::setLogSink(nullptr);
@@ -42,11 +46,7 @@ protected:
     }
     static HostBridge* bridge() { return HostBridge::getInstance(); }
     static void step() { engine::Director::getInstance()->stepFrame(); }
-    bool logged(const std::string& fragment) const {
-        for (const auto& l : logs)
-            if (l.find(fragment) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& fragment) const { return logs.logged(fragment); }
 
-    std::vector<std::string> logs;
+    testsupport::LogCapture logs;
 };

@@ -10,6 +10,7 @@
 
 #include "DriverFixture.h"
 #include "LauncherRun.h"
+#include "ScratchDir.h"
 #include "bridge/HostBridge.h"
 #include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
@@ -103,6 +104,8 @@ TEST_F(PlayTest, TheDemoWashesTheGirlWithAllNineToolsAndGoesBackToTheMap) {
     const size_t next = script.find("tap @next_menu/next");
     ASSERT_NE(next, std::string::npos) << "the demo leaves the stage through next";
 
+    const testsupport::ScratchDir shots{"salon-demo-driver"};
+    ASSERT_FALSE(shots.path().empty());
     const struct {
         int width, height;
     } windows[] = {{768, 1024}, {1080, 2400}};
@@ -112,7 +115,7 @@ TEST_F(PlayTest, TheDemoWashesTheGirlWithAllNineToolsAndGoesBackToTheMap) {
         o.width = w.width;
         o.height = w.height;
         ASSERT_TRUE(driver.start(o));
-        driver.runner().setOutputDir((std::filesystem::temp_directory_path() / "salon-demo-driver").string());
+        driver.runner().setOutputDir(shots.path());
         play(script.substr(0, next).c_str());
 
         auto* page = dynamic_cast<MaskView*>(TikoMainLayer::getInstance()->getUINode());
@@ -146,14 +149,12 @@ TEST_F(PlayTest, TheDemoWashesTheGirlWithAllNineToolsAndGoesBackToTheMap) {
         EXPECT_EQ(pageClass(), "MapView");
         driver.stop();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "salon-demo-driver", ignored);
 }
 
 TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "salon-demo-test";
-    std::error_code ignored;
-    std::filesystem::remove_all(out, ignored);
+    const testsupport::ScratchDir scratch{"salon-demo-test"};
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path out = scratch.path();
     std::string output;
     const int code = launcher_run::run("--headless --size 384x512 --data '" + (out / "data").string() + "' --shots '" +
                                            (out / "frames").string() + "' --script '" SALON_DEMO_SCRIPT "'",
@@ -161,7 +162,6 @@ TEST_F(PlayTest, TheBuiltInDemoPlaysHeadless) {
     EXPECT_EQ(code, 0) << output;
     for (const char* frame : {"07-map.png", "18-complete.png", "20-map.png"})
         EXPECT_TRUE(std::filesystem::exists(out / "frames" / frame)) << frame << "\n" << output;
-    std::filesystem::remove_all(out, ignored);
 }
 
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "LoopbackServer.h"
+#include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/Layer.h"
@@ -123,12 +125,13 @@ TEST_F(ScriptRunnerTest, APathsOffsetGrowsWithTheWindow) {
 }
 
 TEST_F(ScriptRunnerTest, RelativeFilesGoToTheOutputFolder) {
-    const std::string out = (std::filesystem::temp_directory_path() / "salon-runner-out").string();
+    const testsupport::ScratchDir scratch{"salon-runner-out"};
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string out = scratch.path();
     runner->setOutputDir(out);
     ASSERT_TRUE(runner->runText("shot frames/a.png\nshot /abs-b.png"));
     EXPECT_EQ(log, (std::vector<std::string>{"shot " + out + "/frames/a.png", "shot /abs-b.png"}));
     EXPECT_TRUE(std::filesystem::is_directory(out + "/frames")) << "the shot's folder is made";
-    std::filesystem::remove_all(out);
 }
 
 TEST_F(ScriptRunnerTest, AFailingCommandStopsTheScriptAndNamesItsLine) {
@@ -159,20 +162,19 @@ namespace {
 // A scripted run sees the network as a player would: while a request is in
 // flight, frames keep to real time; otherwise they run as fast as they can.
 TEST_F(ScriptRunnerTest, FramesKeepToRealTimeOnlyWhileARequestIsInFlight) {
-    httplib::Server server;
-    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    testsupport::LoopbackServer server;
+    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         res.set_content("ok", "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(server.start());
     using clock = std::chrono::steady_clock;
 
     runner->advance(1.f);  // 60 frames, nothing in flight: none waits for the clock
     EXPECT_EQ(runner->getFrameStats().pacedFrames, 0);
 
     bool answered = false;
-    HttpClient::getInstance()->get("http://127.0.0.1:" + std::to_string(port) + "/slow", "slow",
+    HttpClient::getInstance()->get(server.url("/slow"), "slow",
                                    [&](const HttpResponse&) { answered = true; });
     const auto start = clock::now();
     runner->advance(0.25f);  // 15 frames while the answer is on its way
@@ -182,7 +184,6 @@ TEST_F(ScriptRunnerTest, FramesKeepToRealTimeOnlyWhileARequestIsInFlight) {
     EXPECT_TRUE(answered);
     HttpClient::getInstance()->shutdown();
     server.stop();
-    serving.join();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -16,7 +17,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
-        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        logs.listen();
         scene = engine::Scene::create();
         director()->runWithScene(scene);
     }
@@ -26,12 +27,8 @@ protected:
     }
     static engine::Director* director() { return engine::Director::getInstance(); }
     static void drain() { engine::AutoreleasePool::getInstance().drain(); }
-    bool logged(const std::string& fragment) const {
-        for (const auto& l : logs)
-            if (l.find(fragment) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& fragment) const { return logs.logged(fragment); }
 
     engine::Scene* scene = nullptr;
-    std::vector<std::string> logs;
+    testsupport::LogCapture logs;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Shots.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -29,11 +30,7 @@ protected:
     void SetUp() override {
         Director::getInstance()->reset();
         Director::getInstance()->setWinSize(Size(kWin, kWin));
-        RendererOptions o;
-        o.width = kWin;
-        o.height = kWin;
-        o.headless = true;
-        renderer = Renderer::create(o);
+        renderer = Renderer::createHeadless(kWin, kWin);
         ASSERT_NE(renderer, nullptr);
         renderer->setClearColor(Color4B(0, 0, 0, 255));
         scene = Scene::create();
@@ -45,13 +42,10 @@ protected:
         AutoreleasePool::getInstance().drain();
         renderer.reset();
     }
-    // The pixel under window point (x, y), y up.
-    Color4B at(float x, float y) {
-        const Image image = [&] {
-            renderer->drawScene(scene);
-            return renderer->readPixels();
-        }();
-        return image.getPixel(int(x), image.getHeight() - 1 - int(y));
+    // The scene drawn once; its pixels are read with shotPixel (y up).
+    Image shot() {
+        renderer->drawScene(scene);
+        return renderer->readPixels();
     }
     static bool isColor(const Color4B& c, int r, int g, int b) {
         auto near = [](int a, int e) { return a > e - 40 && a < e + 40; };
@@ -89,15 +83,17 @@ TEST_F(ArmatureDrawTest, PictureUprightAndClockwiseTurns) {
     node->play("turn", 1);
 
     // Rest: a 20 x 20 square centred at (32, 32); red above blue.
-    EXPECT_TRUE(isColor(at(32, 37), 255, 0, 0));
-    EXPECT_TRUE(isColor(at(32, 27), 0, 0, 255));
-    EXPECT_TRUE(isColor(at(32, 45), 0, 0, 0));  // nothing beyond the part, no green
-    EXPECT_TRUE(isColor(at(45, 32), 0, 0, 0));
+    const Image rest = shot();
+    EXPECT_TRUE(isColor(shotPixel(rest, 32, 37), 255, 0, 0));
+    EXPECT_TRUE(isColor(shotPixel(rest, 32, 27), 0, 0, 255));
+    EXPECT_TRUE(isColor(shotPixel(rest, 32, 45), 0, 0, 0));  // nothing beyond the part, no green
+    EXPECT_TRUE(isColor(shotPixel(rest, 45, 32), 0, 0, 0));
 
     node->advanceTime(1.f);  // turned 90 clockwise: the top (red) is now on the right
-    EXPECT_TRUE(isColor(at(37, 32), 255, 0, 0));
-    EXPECT_TRUE(isColor(at(27, 32), 0, 0, 255));
-    EXPECT_TRUE(isColor(at(32, 45), 0, 0, 0));
+    const Image turned = shot();
+    EXPECT_TRUE(isColor(shotPixel(turned, 37, 32), 255, 0, 0));
+    EXPECT_TRUE(isColor(shotPixel(turned, 27, 32), 0, 0, 255));
+    EXPECT_TRUE(isColor(shotPixel(turned, 32, 45), 0, 0, 0));
 }
 
 }  // namespace

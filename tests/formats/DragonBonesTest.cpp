@@ -76,10 +76,12 @@ protected:
         EXPECT_NEAR(t.a, a, 1e-3f);
         EXPECT_NEAR(t.b, b, 1e-3f);
     }
-    static std::vector<RecordingQueue::Batch> drawn(Node* n) {
+    static std::vector<RecordingQueue::Call> drawn(Node* n) {
         RecordingQueue q;
         n->visit(q, AffineTransform(), 255, Color3B::WHITE);
-        return q.batches;
+        std::vector<RecordingQueue::Call> batches;
+        for (const RecordingQueue::Call* c : q.triangles()) batches.push_back(*c);
+        return batches;
     }
 };
 
@@ -226,7 +228,7 @@ TEST_F(DragonBonesTest, DrawsOneQuadPerVisibleSlotBottomFirst) {
     scene->addChild(n);
     n->play();
     n->advanceTime(5.f / 30);
-    std::vector<RecordingQueue::Batch> batches = drawn(scene);
+    std::vector<RecordingQueue::Call> batches = drawn(scene);
     ASSERT_EQ(batches.size(), 3u);
     // All from the atlas picture; back is the first, untinted.
     Texture2D* atlas = TextureCache::getInstance().addImage("anim/test_tex.png");

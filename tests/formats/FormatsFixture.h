@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "RecordingQueue.h"
 #include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
@@ -27,7 +29,7 @@ class FormatsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
-        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        logs.listen();
         ASSERT_FALSE(root.empty());
         engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(root);
@@ -52,16 +54,8 @@ protected:
     void write(const std::string& name, const std::string& content) { scratch.write(name, content); }
     void picture(const std::string& name, int w, int h) { write(name, std::to_string(w) + "x" + std::to_string(h)); }
 
-    bool logged(const std::string& fragment) const {
-        for (const auto& l : logs)
-            if (l.find(fragment) != std::string::npos) return true;
-        return false;
-    }
-    std::string allLogs() const {
-        std::string s;
-        for (const auto& l : logs) s += l + "\n";
-        return s;
-    }
+    bool logged(const std::string& fragment) const { return logs.logged(fragment); }
+    std::string allLogs() const { return logs.text(); }
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) engine::Director::getInstance()->stepFrame();
     }
@@ -69,22 +63,5 @@ protected:
     testsupport::ScratchDir scratch{"salon-formats"};
     const std::string root = scratch.path();
     engine::Scene* scene = nullptr;
-    std::vector<std::string> logs;
-};
-
-// Keeps what nodes draw, for checks without a GPU.
-class RecordingQueue : public engine::RenderQueue {
-public:
-    struct Batch {
-        engine::Texture2D* texture;
-        std::vector<engine::Vertex> vertices;
-    };
-    void addTriangles(engine::Texture2D* texture, engine::BlendMode, const engine::Vertex* vertices, int vertexCount,
-                      const int*, int) override {
-        batches.push_back({texture, std::vector<engine::Vertex>(vertices, vertices + vertexCount)});
-    }
-    void pushClipRect(const engine::Rect&) override {}
-    void popClipRect() override {}
-
-    std::vector<Batch> batches;
+    testsupport::LogCapture logs;
 };

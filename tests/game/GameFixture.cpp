@@ -9,6 +9,7 @@
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
@@ -86,3 +87,46 @@ bool GameFixture::canPlayMusic() {
     return false;
 #endif
 }
+
+void GameFixture::back() {
+    director()->handleKey(engine::KeyCode::Back, true);
+    director()->handleKey(engine::KeyCode::Back, false);
+}
+
+void GameFixture::useAssetTree() {
+    engine::FileUtils::getInstance().setResourceRoot(SALON_ASSET_TREE);
+    TikoMain::addSearchPaths();
+}
+
+void GameFixture::open(float w, float h, float safeTop) {
+    director()->setWinSize(engine::Size(w, h));
+    director()->setSafeAreaRect(engine::Rect(0.f, 0.f, w, h - safeTop));
+    buildRunningScene();
+}
+
+engine::Node* GameFixture::child(engine::Node* parent, const std::string& name, int tag) {
+    if (!parent) return nullptr;
+    for (engine::Node* c : parent->getChildren())
+        if (c->getName() == name && (tag == -2 || c->getTag() == tag)) return c;
+    return nullptr;
+}
+
+engine::Vec2 GameFixture::where(engine::Node* node) {
+    if (!node) return engine::Vec2(-1000.f, -1000.f);
+    engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+engine::Vec2 GameFixture::centreOf(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2.f, size.height / 2.f));
+}
+
+bool GameFixture::shown(engine::Node* node) {
+    if (!node) return false;
+    for (engine::Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+engine::Node* GameFixture::dropView() { return TikoEffectLayer::getInstance()->getChildByName("drop_view"); }

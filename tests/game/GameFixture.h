@@ -34,6 +34,30 @@ protected:
     // Effects really started by the sound manager, by file.
     static int played(const std::string& file);
     static void tap(const engine::Vec2& point);
+    static void down(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Began, p); }
+    static void move(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Moved, p); }
+    static void up(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Ended, p); }
+    // A press and release of the back key.
+    static void back();
+    // Taps a node where it stands (see where()).
+    static void tapNode(engine::Node* node) { tap(where(node)); }
+
+    // The generated asset tree as the resource root, with the search paths start-up adds.
+    static void useAssetTree();
+    // Sets the window (and a cut-out band at the top), then builds the running scene.
+    void open(float w, float h, float safeTop = 0.f);
+
+    // The first direct child of parent with that name and tag (any tag when tag is -2; null parent: null).
+    static engine::Node* child(engine::Node* parent, const std::string& name, int tag = -2);
+    // The node's position (its anchor point) in window points; far off the window for a null node,
+    // so a missing node is never hit.
+    static engine::Vec2 where(engine::Node* node);
+    // The window point of a node's centre.
+    static engine::Vec2 centreOf(engine::Node* node);
+    // Whether the node and all its ancestors are shown (false for null).
+    static bool shown(engine::Node* node);
+    // The copy a drag puts on the effect layer, or null.
+    static engine::Node* dropView();
     // Whether the background tunes could be made (they need the MP3 encoder) and the mixer opens.
     static bool canPlayMusic();
 

@@ -58,10 +58,6 @@ TEST_F(LayerTest, BackKeyOpensOneExitDialogOnlyAfterConsent) {
         ++built;
         return Node::create();
     });
-    auto back = [] {
-        director()->handleKey(engine::KeyCode::Back, true);
-        director()->handleKey(engine::KeyCode::Back, false);
-    };
     back();  // the consent page is up: nothing
     EXPECT_EQ(built, 0);
     EXPECT_EQ(scene->getChildByName("tuichu_view"), nullptr);

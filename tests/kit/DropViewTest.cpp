@@ -35,7 +35,7 @@ TEST_P(DragTest, OneDragCallsItsHooksInOrderAndTheCopyFliesHome) {
     Node* shadow = tool(box, "yingzi", huasa->getTag());
     const float s = fitScale();
     const float t = 60.f * s;
-    const Vec2 start = worldOf(huasa);
+    const Vec2 start = where(huasa);
 
     down(start);
     EXPECT_TRUE(box->calls.empty()) << "a paged box asks only once the finger has moved away";
@@ -85,7 +85,7 @@ TEST_P(DragTest, OneDragCallsItsHooksInOrderAndTheCopyFliesHome) {
     EXPECT_EQ(streaksOnEffectLayer(), 0);
 
     // Home in 0.3 s, in a straight line to the tool's place in the window.
-    const Vec2 home = worldOf(huasa);
+    const Vec2 home = where(huasa);
     advance(0.15f);
     EXPECT_NEAR(copy->getPosition().x, (over.x + home.x) / 2.f, 1e-3);
     EXPECT_NEAR(copy->getPosition().y, (over.y + home.y) / 2.f, 1e-3);

@@ -37,7 +37,7 @@ TEST_F(KitDrawingTest, ADraggedCopyAndItsTrailOverAPagedBox) {
     backdrop->setPosition(384, 512);
     TikoMainLayer::getInstance()->addChild(backdrop, -1);
     PagedBox* box = addPagedBox();
-    const Vec2 start = worldOf(tool(box, "huasa"));
+    const Vec2 start = where(tool(box, "huasa"));
     down(start);
     // A curve up and across the screen, one move a frame.
     const Vec2 path[] = {{384, 300}, {300, 420}, {260, 560}, {330, 680}, {470, 720}, {560, 640}};

@@ -2,10 +2,8 @@
 #include "KitFixture.h"
 
 #include "core/TikoEffectLayer.h"
-#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/MotionStreak.h"
 
 using namespace engine;
@@ -15,9 +13,7 @@ const char* const KitFixture::kToolNames[9] = {"niezi", "huasa",   "xifa",  "huf
 
 void KitFixture::SetUp() {
     GameFixture::SetUp();
-    FileUtils& files = FileUtils::getInstance();
-    files.setResourceRoot(SALON_ASSET_TREE);
-    TikoMain::addSearchPaths();
+    useAssetTree();
 }
 
 void KitFixture::openWindow(float w, float h) {
@@ -72,21 +68,14 @@ Node* KitFixture::tool(TikoToolView* box, const std::string& name, int tag) {
     Node* container = box->getToolContainer();
     if (!container) return nullptr;
     for (Node* group : container->getChildren())
-        for (Node* t : group->getChildren())
-            if (t->getName() == name && (tag == -2 || t->getTag() == tag)) return t;
+        if (Node* t = child(group, name, tag)) return t;
     return nullptr;
 }
 
-Vec2 KitFixture::worldOf(Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-Node* KitFixture::dropView() { return TikoEffectLayer::getInstance()->getChildByName("drop_view"); }
-
 int KitFixture::streaksOnEffectLayer() {
     int n = 0;
-    for (Node* child : TikoEffectLayer::getInstance()->getChildren())
-        if (dynamic_cast<MotionStreak*>(child)) ++n;
+    for (Node* node : TikoEffectLayer::getInstance()->getChildren())
+        if (dynamic_cast<MotionStreak*>(node)) ++n;
     return n;
 }
 

@@ -88,13 +88,8 @@ protected:
 
     // Finds a tool (or shadow: name "yingzi") by name and tag in any group.
     static engine::Node* tool(TikoToolView* box, const std::string& name, int tag = -2);
-    static engine::Vec2 worldOf(engine::Node* node);  // the node's position in window points
-    static engine::Node* dropView();                  // the copy on the effect layer, or null
     static int streaksOnEffectLayer();
 
-    static void down(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Began, p); }
-    static void move(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Moved, p); }
-    static void up(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Ended, p); }
     // Moves from a to b in n equal steps (a itself not sent).
     static void moveSteps(const engine::Vec2& a, const engine::Vec2& b, int n);
 };

@@ -39,7 +39,7 @@ TEST_F(MoveToolViewTest, ASwipeFromAToolMovesThePageUntilTheDragStartsThenSnapsB
     ASSERT_FLOAT_EQ(container(box)->getPositionX(), -768.f);
     box->calls.clear();
 
-    const Vec2 start = worldOf(chuifeng);
+    const Vec2 start = where(chuifeng);
     down(start);
     move(start + Vec2(-40, 10));
     EXPECT_FLOAT_EQ(container(box)->getPositionX(), -808.f) << "the page follows the finger";
@@ -157,7 +157,7 @@ TEST_F(MoveToolViewTest, ATapInAPagedBoxIsATapAndChangesNoPage) {
     openWindow(768, 1024);
     PagedBox* box = addPagedBox();
     box->calls.clear();
-    const Vec2 at = worldOf(tool(box, "niezi"));
+    const Vec2 at = where(tool(box, "niezi"));
     down(at);
     move(at + Vec2(-20, 5));
     up(at + Vec2(-20, 5));

@@ -57,7 +57,7 @@ TEST_F(ToolViewTest, TheDragThresholdOfHorizontalAndVerticalBoxes) {
                 calls = &plain->calls;
             }
             const float t = 60.f * fitScale();
-            const Vec2 start = worldOf(tool(box, "xifa"));
+            const Vec2 start = where(tool(box, "xifa"));
             down(start);
             moveSteps(start, start + Vec2(c.dx * t, c.dy * t), 6);
             const bool dragged = !calls->empty() && calls->front() == "began";
@@ -83,7 +83,7 @@ TEST_F(ToolViewTest, ATapIsAReleaseWithin50Points) {
     PlainBox* box = addPlainBox();
     box->plan.answer = false;
     ASSERT_EQ(box->getDropType(), TOOL_DROP_TOUCH);
-    const Vec2 start = worldOf(tool(box, "huasa"));
+    const Vec2 start = where(tool(box, "huasa"));
     int taps = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.dx << ", " << c.dy << ")");
@@ -104,7 +104,7 @@ TEST_F(ToolViewTest, ATapIsAReleaseWithin50Points) {
 TEST_F(ToolViewTest, WithDropTouchADragStartsOnTouchDown) {
     openWindow(768, 1024);
     PlainBox* box = addPlainBox();
-    const Vec2 start = worldOf(tool(box, "niezi"));
+    const Vec2 start = where(tool(box, "niezi"));
     down(start);
     EXPECT_EQ(box->calls, (std::vector<std::string>{"began"}));
     ASSERT_NE(dropView(), nullptr);
@@ -123,8 +123,8 @@ TEST_F(ToolViewTest, TouchesOffTheToolsAndOnShadowsOrSceneryAreNotClaimed) {
     scenery->setName("noclick");
     scenery->setPosition(niezi->getPosition() + Vec2(0, 300));
     niezi->getParent()->addChild(scenery);
-    const Vec2 shadow = worldOf(tool(box, "yingzi", niezi->getTag())) - Vec2(0, 10);  // below the tool
-    for (const Vec2& p : {Vec2(700, 900), worldOf(scenery), shadow}) {
+    const Vec2 shadow = where(tool(box, "yingzi", niezi->getTag())) - Vec2(0, 10);  // below the tool
+    for (const Vec2& p : {Vec2(700, 900), where(scenery), shadow}) {
         SCOPED_TRACE(::testing::Message() << p.x << ", " << p.y);
         down(p);
         up(p);
@@ -133,8 +133,8 @@ TEST_F(ToolViewTest, TouchesOffTheToolsAndOnShadowsOrSceneryAreNotClaimed) {
     }
     // A hidden tool is not hit; nor is one on a page scrolled away.
     niezi->setVisible(false);
-    down(worldOf(niezi));
-    up(worldOf(niezi));
+    down(where(niezi));
+    up(where(niezi));
     EXPECT_TRUE(box->calls.empty());
 }
 
@@ -227,8 +227,8 @@ TEST_F(ToolViewTest, ATappedToolLiftsAndItsShadowHides) {
     const Vec2 home = niezi->getPosition();
     box->onToolClickMove();  // no click node: nothing
     EXPECT_EQ(niezi->getNumberOfRunningActions(), 0u);
-    down(worldOf(niezi));
-    up(worldOf(niezi));
+    down(where(niezi));
+    up(where(niezi));
     ASSERT_EQ(box->getClickNode(), niezi);
     box->onToolClickMove();
     EXPECT_FALSE(tool(box, "yingzi", niezi->getTag())->isVisible());

@@ -1,6 +1,6 @@
-// The fixture of the interface tests: the game fixture with the generated
-// asset tree on the search paths (as start-up adds them), a window of a
-// chosen shape, and touches aimed at nodes.
+// The fixture of the interface tests: the game fixture on the generated
+// asset tree (as start-up adds it), with a probe page under everything and
+// a few readings of sprites and the store.
 #pragma once
 
 #include <string>
@@ -25,23 +25,9 @@ class UiFixture : public GameFixture {
 protected:
     void SetUp() override;
 
-    // Sets the window (and a cut-out band at the top), then builds the running scene.
-    void open(float w, float h, float safeTop = 0.f);
     // A probe page in the main layer, under everything else.
     ProbePage* addProbePage();
 
-    // The node's anchor point in window points.
-    static engine::Vec2 where(engine::Node* node);
-    static void tapNode(engine::Node* node) { tap(where(node)); }
-    static void down(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Began, p); }
-    static void move(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Moved, p); }
-    static void up(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Ended, p); }
-    static void back() {
-        director()->handleKey(engine::KeyCode::Back, true);
-        director()->handleKey(engine::KeyCode::Back, false);
-    }
-    // Whether the node and all its ancestors are shown.
-    static bool shown(engine::Node* node);
     // The picture file a sprite shows ("" for none).
     static std::string picture(engine::Node* node);
     static bool storedBool(const char* key, bool fallback);

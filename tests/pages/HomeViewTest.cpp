@@ -29,7 +29,6 @@ protected:
         return home;
     }
     Node* ui(const std::string& name) const { return home->getUINode()->getChildByName(name); }
-    static Vec2 windowPoint(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
     DragonBonesView* startView(const std::string& name) const { return dynamic_cast<DragonBonesView*>(ui(name)); }
     static std::string animationOf(DragonBonesView* view) {
         return view && view->getArmatureDisplay() ? view->getArmatureDisplay()->getCurrentAnimation() : "";
@@ -122,18 +121,18 @@ TEST_F(HomeViewTest, OneTapOnStartBurstsAndOpensTheRoleChoiceASecondLater) {
     ASSERT_NE(enterHome(), nullptr);
     advance(1.5f);
     Node* start = ui("start");
-    const Vec2 where = windowPoint(start);
-    tap(where);
+    const Vec2 point = where(start);
+    tap(point);
     EXPECT_TRUE(home->getIsClose());
     EXPECT_EQ(clicks(), 1);
     Node* particle = TikoEffectLayer::getInstance()->getChildByName("home_start.plist");
     ASSERT_NE(particle, nullptr);
-    EXPECT_EQ(particle->getPosition(), where);
+    EXPECT_EQ(particle->getPosition(), point);
     EXPECT_EQ(ui("start_animate"), nullptr);
     EXPECT_EQ(animationOf(startView("start_press")), "press");
 
     frames(30);
-    tap(where);  // a second tap while the page closes
+    tap(point);  // a second tap while the page closes
     EXPECT_EQ(clicks(), 1);
     int presses = 0;
     for (Node* child : home->getUINode()->getChildren()) presses += child->getName() == "start_press";
@@ -149,7 +148,7 @@ TEST_F(HomeViewTest, OneTapOnStartBurstsAndOpensTheRoleChoiceASecondLater) {
 TEST_F(HomeViewTest, TapDuringThePopInEndsItWithoutTheLoop) {
     ASSERT_NE(enterHome(), nullptr);
     frames(30);
-    tap(windowPoint(ui("start")));
+    tap(where(ui("start")));
     EXPECT_EQ(ui("start_appear"), nullptr);
     frames(50);  // past the moment the loop would have come in
     EXPECT_EQ(ui("start_animate"), nullptr);
@@ -173,7 +172,7 @@ TEST_F(HomeViewTest, BadgeTapOpensTheHostPageEvenOverTheStartButton) {
     advance(1.5f);
     Node* fcm = home->getChildByName("fcm");
     ASSERT_NE(fcm, nullptr);
-    const Vec2 badge = windowPoint(fcm);
+    const Vec2 badge = where(fcm);
     // Put the start area right under the badge.
     Node* start = ui("start");
     start->setPosition(home->getUINode()->convertToNodeSpace(badge));

@@ -2,6 +2,7 @@
 // shapes the game meets. Each run saves the frames as PNGs (the folder is
 // printed) and checks what must be on screen where the layout puts it.
 #include "PagesFixture.h"
+#include "Shots.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,14 +30,8 @@ class PageShotsTest : public PagesFixture, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         PagesFixture::SetUp();
-        engine::RendererOptions options;
-        options.width = GetParam().w;
-        options.height = GetParam().h;
-        options.headless = true;
-        options.highDpi = false;
-        renderer = engine::Renderer::create(options);
+        renderer = openShotRenderer(GetParam().w, GetParam().h);
         ASSERT_NE(renderer, nullptr);
-        renderer->setClearColor(Color4B(0, 0, 0, 255));
         setWindow(float(GetParam().w), float(GetParam().h));
         director()->setRenderer(renderer.get());
         std::filesystem::create_directories(SALON_SHOT_DIR);
@@ -58,12 +53,7 @@ protected:
         std::printf("page shot: %s\n", file.c_str());
         return renderer->readPixels();
     }
-    static Color4B at(const Image& image, const Vec2& p) {
-        return image.getPixel(int(p.x), image.getHeight() - 1 - int(p.y));
-    }
-    static Vec2 windowPoint(Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
+    static Color4B at(const Image& image, const Vec2& p) { return shotPixel(image, int(p.x), int(p.y)); }
 
     std::unique_ptr<engine::Renderer> renderer;
 };
@@ -86,14 +76,14 @@ TEST_P(PageShotsTest, LogoAndHomeAsThePlayerSeesThem) {
     ASSERT_NE(start, nullptr);
     // The pink button shows where the start area is (left of its white play sign).
     const float s = home->getUINode()->getScaleX();
-    const Color4B button = at(page, windowPoint(start) + Vec2(-70.f * s, 0.f));
+    const Color4B button = at(page, where(start) + Vec2(-70.f * s, 0.f));
     EXPECT_GT(button.r, 200);
     EXPECT_LT(button.g, 170);
     for (Vec2 corner : {Vec2(1, 1), Vec2(GetParam().w - 2.f, GetParam().h - 2.f)})
         EXPECT_GT(int(at(page, corner).r) + at(page, corner).g + at(page, corner).b, 300);
 
     // The tap: the button bursts into stars and a ring, with the particle over it.
-    tap(windowPoint(start));
+    tap(where(start));
     advance(0.4f);
     shoot("home_start");
 }

@@ -8,11 +8,10 @@
 #include <thread>
 
 #include "GameFixture.h"
-#include "core/TikoMain.h"
+#include "Waiting.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
 using engine::TextureCache;
@@ -26,9 +25,7 @@ class CoverPrefetchTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(SALON_ASSET_TREE);
-        TikoMain::addSearchPaths();
+        useAssetTree();
         director()->setWinSize(engine::Size(768, 1024));
         buildRunningScene();
         cache().removeAllTextures();
@@ -41,13 +38,8 @@ protected:
     static TikoScreenManager* screen() { return TikoScreenManager::getInstance(); }
     // What 0.3 s of play gives the workers: the pictures land before the build.
     static bool waitForPrefetch() {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!screen()->isPagePrefetched()) {
-            if (std::chrono::steady_clock::now() > give_up) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            cache().deliverPrefetched();
-        }
-        return true;
+        return testsupport::waitUntil([] { return screen()->isPagePrefetched(); }, 30.0,
+                                      [] { cache().deliverPrefetched(); });
     }
     // A cover change to scene; the counters are read from just before its build.
     void coverChange(CURRENTSCENE scene) {

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "ScratchDir.h"
+#include "Waiting.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -46,7 +48,7 @@ protected:
             for (int y = 0; y < 512; y += 3) image.setPixel(y % 384, y, engine::Color4B(255, 0, 0, 255));
             ASSERT_TRUE(image.saveToPNG(dir + "/" + name(i)));
         }
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        logLines.listen();
     }
 
     void TearDown() override {
@@ -65,19 +67,13 @@ protected:
     }
     // Steps frames until the prefetch is done; false after a generous 20 s of wall clock.
     static bool stepUntilDone(TextureCache::PrefetchId id) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!cache().isPrefetchDone(id)) {
-            if (std::chrono::steady_clock::now() > give_up) return false;
-            Director::getInstance()->stepFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::stepFramesUntil([id] { return cache().isPrefetchDone(id); }, 20.0);
     }
     static void drain() { engine::AutoreleasePool::getInstance().drain(); }
 
     testsupport::ScratchDir scratch{"salon-prefetch"};
     const std::string dir = scratch.path();
-    std::vector<std::string> logLines;
+    testsupport::LogCapture logLines;
 };
 
 TEST_F(PrefetchTest, DecodesEachPictureOnceAndSkipsMissingOnes) {
@@ -95,10 +91,7 @@ TEST_F(PrefetchTest, DecodesEachPictureOnceAndSkipsMissingOnes) {
     EXPECT_EQ(cache().getStats().prefetchDecodes, static_cast<unsigned long>(kPictures));
     EXPECT_EQ(cache().getTextureCount(), static_cast<size_t>(kPictures));
 
-    int missingLines = 0;
-    for (const std::string& line : logLines)
-        if (line.find("no_such_picture.png") != std::string::npos) ++missingLines;
-    EXPECT_EQ(missingLines, 1);
+    EXPECT_EQ(logLines.count("no_such_picture.png"), 1u);
 
     // The build then finds every picture, with the pixels of its file.
     for (int i = 0; i < kPictures; ++i) {

@@ -9,6 +9,7 @@
 #include "PromoCatalogue.h"
 #include "PromoServer.h"
 #include "PromoViewsFixture.h"
+#include "Waiting.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/Layer.h"
 #include "promo/AppView.h"
@@ -28,27 +29,13 @@ protected:
         open(768, 1024);
         std::string error;
         ASSERT_TRUE(catalogue.loadFile(PROMO_SAMPLE_CATALOGUE, error)) << error;
-        ASSERT_TRUE(server.start(catalogue, std::string(SALON_ASSET_DIR) + "/promo/icons", "127.0.0.1", 0, error))
+        ASSERT_TRUE(server.start(catalogue, std::string(SALON_ASSET_TREE) + "/promo/icons", "127.0.0.1", 0, error))
             << error;
         AppManager::getInstance()->setServerUrl(server.url());
     }
     void TearDown() override {
         HttpClient::getInstance()->shutdown();  // nothing in flight calls back into the next test
         PromoViewsFixture::TearDown();
-    }
-    // 1/60 s frames until done(); paced to real time while a request is in flight.
-    static bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
-        using Clock = std::chrono::steady_clock;
-        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-        const auto end = Clock::now() + std::chrono::seconds(static_cast<int>(realSeconds));
-        auto last = Clock::now();
-        while (Clock::now() < end) {
-            if (done()) return true;
-            if (HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
-            last = Clock::now();
-            director()->stepFrame();
-        }
-        return done();
     }
     static size_t iconsIn(Node* holder) {
         size_t n = 0;
@@ -71,7 +58,7 @@ TEST_F(LiveFeedTest, ExitDialogOpenedEarlyFillsOnceTheListsArrive) {
     feed->addHuoBaoAppHttp();
     feed->addTuiChuAppHttp();
     Node* slots = dialog->getUINode()->getChildByName("gengduo");
-    ASSERT_TRUE(pumpUntil([&] { return iconsIn(slots) == 3; })) << iconsIn(slots) << " icons";
+    ASSERT_TRUE(testsupport::pumpPacedUntil([&] { return iconsIn(slots) == 3; })) << iconsIn(slots) << " icons";
 
     std::set<std::string> links;
     for (const CatalogueApp& app : catalogue.list(PromoCatalogue::kExit)) links.insert(app.link);
@@ -96,7 +83,7 @@ TEST_F(LiveFeedTest, AppPageShowsTheWholeSampleFeed) {
         for (Node* row : rows->getChildren()) n += iconsIn(row->getChildByName("gengduo"));
         return n;
     };
-    ASSERT_TRUE(pumpUntil([&] { return iconsIn(xin) == 6 && hotIcons() == 17; }))
+    ASSERT_TRUE(testsupport::pumpPacedUntil([&] { return iconsIn(xin) == 6 && hotIcons() == 17; }))
         << iconsIn(xin) << " new, " << hotIcons() << " hot";
     EXPECT_EQ(page->getHotRowTotal(), 5);
     EXPECT_EQ(xin->getChildren().front()->getName(), catalogue.list(PromoCatalogue::kNew).front().name);

@@ -1,6 +1,6 @@
-// The promotion views' fixture: the game fixture with the generated asset
-// tree on the search paths, a window of a chosen shape, a recording host,
-// and a feed filled by hand (apps with tiny pictures, or the sample icons).
+// The promotion views' fixture: the game fixture on the generated asset
+// tree, a recording host, and a feed filled by hand (apps with tiny
+// pictures, or the sample icons).
 #pragma once
 
 #include <string>
@@ -9,8 +9,6 @@
 #include "GameFixture.h"
 #include "bridge/HostBridge.h"
 #include "bridge/TestHost.h"
-#include "engine/events/Touch.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Texture2D.h"
 #include "promo/AppManager.h"
@@ -19,23 +17,14 @@ class PromoViewsFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        const std::string assets = SALON_ASSET_DIR;
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.addSearchPath(assets);
-        for (const char* sub : {"/common", "/sound", "/particle"}) files.addSearchPath(assets + sub);
+        useAssetTree();
         HostBridge::getInstance()->setHost(&host);
-    }
-
-    void open(float w, float h, float safeTop = 0.f) {
-        director()->setWinSize(engine::Size(w, h));
-        director()->setSafeAreaRect(engine::Rect(0.f, 0.f, w, h - safeTop));
-        buildRunningScene();
     }
 
     // A picture the views can show: a tiny blank texture, or a sample icon.
     static PromoPicture tinyPicture() { return hold(engine::Texture2D::create(8, 8)); }
     static PromoPicture iconPicture(const std::string& name) {
-        return hold(engine::TextureCache::getInstance().addImage(std::string(SALON_ASSET_DIR) + "/promo/icons/" + name + ".png"));
+        return hold(engine::TextureCache::getInstance().addImage(std::string(SALON_ASSET_TREE) + "/promo/icons/" + name + ".png"));
     }
     static PromoPicture hold(engine::Texture2D* texture) {
         if (!texture) return nullptr;
@@ -67,24 +56,6 @@ protected:
         feed->isXinLoaded = news > 0;
         feed->isHuoBaoLoaded = hots > 0;
         feed->setisFirst(first);
-    }
-
-    static void back() {
-        director()->handleKey(engine::KeyCode::Back, true);
-        director()->handleKey(engine::KeyCode::Back, false);
-    }
-    static engine::Vec2 where(engine::Node* node) {
-        if (!node) return engine::Vec2(-1000.f, -1000.f);
-        engine::Node* parent = node->getParent();
-        return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    }
-    static void down(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Began, p); }
-    static void move(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Moved, p); }
-    static void up(const engine::Vec2& p) { director()->handleTouch(engine::TouchPhase::Ended, p); }
-    static bool shown(engine::Node* node) {
-        for (engine::Node* n = node; n; n = n->getParent())
-            if (!n->isVisible()) return false;
-        return node != nullptr;
     }
 
     size_t opened(const std::string& link) const { return host.countCalls("onApp:" + link); }

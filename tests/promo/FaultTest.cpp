@@ -3,35 +3,18 @@
 // broken in one way each. Nothing may crash, nothing broken may be kept, and
 // retries wait out their back-off.
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <fstream>
 #include <iterator>
 
+#include "LoopbackServer.h"
 #include "PromoServer.h"
 #include "PromoTestSupport.h"
 
 using namespace promotest;
 
 namespace {
-
-// A port of 127.0.0.1 that nobody listens on (for now).
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    int port = -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
-}
 
 // The bytes of a PNG that starts like any other but claims the given size.
 std::string pngClaiming(uint32_t width, uint32_t height) {
@@ -59,34 +42,30 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 class HostileServer {
 public:
     HostileServer(Handler lists, Handler pictures) : lists_(std::move(lists)), pictures_(std::move(pictures)) {
-        server_.Get("/port/api/appList", [this](const httplib::Request& q, httplib::Response& r) {
+        httplib::Server& routes = loopback_.server();
+        routes.Get("/port/api/appList", [this](const httplib::Request& q, httplib::Response& r) {
             ++listRequests;
             lists_(q, r);
         });
-        server_.Get(R"(/pic/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
+        routes.Get(R"(/pic/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
             ++pictureRequests;
             pictures_(q, r);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        loopback_.start();
     }
     ~HostileServer() {
         engine::HttpClient::getInstance()->shutdown();  // its kept-alive connections would hold stop() for seconds
-        server_.stop();
-        thread_.join();
+        loopback_.stop();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return loopback_.url(); }
 
     std::atomic<int> listRequests{0};
     std::atomic<int> pictureRequests{0};
 
 private:
-    httplib::Server server_;
     Handler lists_;
     Handler pictures_;
-    std::thread thread_;
-    int port_ = -1;
+    testsupport::LoopbackServer loopback_;
 };
 
 // A well-formed answer of two apps whose pictures live on the same server.
@@ -101,7 +80,7 @@ class FaultTest : public PromoFixture {};
 // --- The service is down, then comes up ------------------------------------------
 
 TEST_F(FaultTest, ServiceDownThenUpLoadsAfterTheBackOffWithBoundedRequests) {
-    const int port = freePort();
+    const int port = testsupport::closedLoopbackPort();
     ASSERT_GT(port, 0);
     feed()->setServerUrl("http://127.0.0.1:" + std::to_string(port));
     requestAllLists();
@@ -134,7 +113,7 @@ TEST_F(FaultTest, ServiceDownThenUpLoadsAfterTheBackOffWithBoundedRequests) {
 // A retry waits on the running scene; when that scene is replaced, the list
 // can be asked for again instead of waiting for a retry that never comes.
 TEST_F(FaultTest, ARetryLostWithItsSceneDoesNotBlockTheList) {
-    feed()->setServerUrl("http://127.0.0.1:" + std::to_string(freePort()));
+    feed()->setServerUrl("http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()));
     feed()->setRetrySettings({30.0, 60.0, 5});
     feed()->addXinAppHttp();
     ASSERT_TRUE(pumpUntil([&] { return logged("AppList : http_xin_app asked again in"); }));

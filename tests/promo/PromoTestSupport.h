@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "PromoCatalogue.h"
 #include "ScratchDir.h"
+#include "Waiting.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpClient.h"
@@ -58,10 +60,7 @@ class PromoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logs_.push_back(line);
-        });
+        log_.listen();
         scene = engine::Scene::create();
         director()->runWithScene(scene);
         // Short waits and a fixed seed: the same retries every run, in seconds of game time.
@@ -85,20 +84,8 @@ protected:
     // fast as the machine allows, except while a request is in flight: then
     // frames are paced to real time, so the network is as slow as a player
     // would see it, however loaded the machine is.
-    bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
-        using Clock = std::chrono::steady_clock;
-        const auto frame = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(engine::Director::kFrameTime));
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(realSeconds));
-        auto last = Clock::now();
-        while (Clock::now() < end) {
-            if (done()) return true;
-            if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
-            last = Clock::now();
-            director()->stepFrame();
-        }
-        return done();
+    static bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
+        return testsupport::pumpPacedUntil(done, realSeconds);
     }
     // Runs the given game time (and waits for answers on the way).
     void pumpGameSeconds(double seconds, double realSeconds = 20.0) {
@@ -121,23 +108,14 @@ protected:
         return true;
     }
 
-    std::vector<std::string> logs() const {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        return logs_;
-    }
-    size_t countLogs(const std::string& fragment) const {
-        size_t n = 0;
-        for (const auto& l : logs())
-            if (l.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
-    bool logged(const std::string& fragment) const { return countLogs(fragment) > 0; }
+    std::vector<std::string> logs() const { return log_.lines(); }
+    size_t countLogs(const std::string& fragment) const { return log_.count(fragment); }
+    bool logged(const std::string& fragment) const { return log_.logged(fragment); }
 
     engine::Scene* scene = nullptr;
 
 private:
-    mutable std::mutex logMutex_;
-    std::vector<std::string> logs_;
+    testsupport::LogCapture log_;
 };
 
 }  // namespace promotest

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "RenderFixture.h"
 #include "ScratchDir.h"
 #include "engine/Director.h"
@@ -35,7 +36,7 @@ protected:
         ASSERT_FALSE(scratch_.path().empty());
         FileUtils::getInstance().reset();
         FileUtils::getInstance().addSearchPath(dir_);
-        setLogSink([this](const std::string& line) { logs_ += line + "\n"; });
+        logs_.listen();
     }
     void TearDown() override {
         setLogSink(nullptr);
@@ -54,7 +55,7 @@ protected:
     // Each test its own folder: the GL and the software runs of a test may run at once.
     testsupport::ScratchDir scratch_{"salon-textures"};
     const std::string dir_ = scratch_.path() + "/";
-    std::string logs_;
+    testsupport::LogCapture logs_;
 };
 
 TEST_F(TextureTest, PngRoundTripKeepsStraightAlpha) {
@@ -141,12 +142,12 @@ TEST_F(TextureTest, MissingFileGivesAnEmptySpriteAndNamesTheFile) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getTexture(), nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
-    EXPECT_NE(logs_.find("no/such/picture.png"), std::string::npos);
+    EXPECT_NE(logs_.text().find("no/such/picture.png"), std::string::npos);
     // A corrupt file is named too.
     const std::string bad = dir_ + "corrupt.png";
     std::ofstream(bad) << "not a png";
     EXPECT_EQ(Sprite::create("corrupt.png")->getTexture(), nullptr);
-    EXPECT_NE(logs_.find("corrupt.png"), std::string::npos);
+    EXPECT_NE(logs_.text().find("corrupt.png"), std::string::npos);
 }
 
 TEST_F(TextureTest, CacheLoadsOncePerPathAndPurgesWhatNobodyHolds) {

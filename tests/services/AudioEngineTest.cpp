@@ -14,6 +14,7 @@
 
 #include "ServicesTestSupport.h"
 #include "ToneFiles.h"
+#include "Waiting.h"
 #include "engine/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
@@ -23,6 +24,7 @@ using engine::AudioEngine;
 namespace {
 
 using testsupport::writeToneMp3;
+using testsupport::waitUntil;
 using testsupport::writeToneWav;
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -31,14 +33,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Real time passes in the dummy driver's mixing thread; wait for it, bounded.
-bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+constexpr double kMixerWait = 5.0;
 
 class AudioEngineTest : public ::testing::Test {
 protected:
@@ -71,7 +66,7 @@ TEST_F(AudioEngineTest, MusicLoopsAndVolumeChangesKeepTheTuneRunning) {
     EXPECT_EQ(audio().getCurrentMusicFile(), "tune1.wav");
 
     // A one-second tune still runs after two seconds: it loops.
-    ASSERT_TRUE(waitFor([] { return Mix_GetMusicPosition(nullptr) > 0.2; }));
+    ASSERT_TRUE(waitUntil([] { return Mix_GetMusicPosition(nullptr) > 0.2; }, kMixerWait));
     const double before = Mix_GetMusicPosition(nullptr);
     audio().setMusicVolume(0.f);
     EXPECT_FLOAT_EQ(audio().getMusicVolume(), 0.f);
@@ -124,7 +119,7 @@ TEST_F(AudioEngineTest, UnplayableMusicLogsItsNameAndLeavesSilence) {
         audio().playMusic(file);
         EXPECT_FALSE(audio().isMusicPlaying());
         EXPECT_EQ(audio().getCurrentMusicFile(), "");
-        EXPECT_EQ(log.countContaining(file), 1u);
+        EXPECT_EQ(log.count(file), 1u);
     }
 }
 
@@ -159,7 +154,7 @@ TEST_F(AudioEngineTest, StaleIdDoesNotStopTheEffectThatReusedItsChannel) {
     audio().stopAllEffects();
     const auto finished = audio().playEffect("blip.wav");
     EXPECT_TRUE(audio().isEffectPlaying(finished));
-    ASSERT_TRUE(waitFor([&] { return !audio().isEffectPlaying(finished); }));
+    ASSERT_TRUE(waitUntil([&] { return !audio().isEffectPlaying(finished); }, kMixerWait));
     const auto next = audio().playEffect("loop.wav", true);
     audio().stopEffect(finished);
     EXPECT_TRUE(audio().isEffectPlaying(next));
@@ -168,7 +163,7 @@ TEST_F(AudioEngineTest, StaleIdDoesNotStopTheEffectThatReusedItsChannel) {
 TEST_F(AudioEngineTest, OnceEffectEndsLoopedEffectKeepsGoing) {
     const auto once = audio().playEffect("blip.wav");
     const auto looped = audio().playEffect("blip.wav", true);
-    ASSERT_TRUE(waitFor([&] { return !audio().isEffectPlaying(once); }));
+    ASSERT_TRUE(waitUntil([&] { return !audio().isEffectPlaying(once); }, kMixerWait));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // five times its length
     EXPECT_TRUE(audio().isEffectPlaying(looped));
 }

@@ -1,12 +1,8 @@
 // The HTTP client against a real server on 127.0.0.1 that each test starts
 // on a free port. Frames are pumped with the director until the callbacks
 // have run, with a bounded wait.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +12,9 @@
 #include <map>
 #include <thread>
 
+#include "LoopbackServer.h"
 #include "ServicesTestSupport.h"
+#include "Waiting.h"
 #include "engine/Director.h"
 #include "engine/network/HttpClient.h"
 
@@ -33,22 +31,23 @@ constexpr const char* kSecret = "secret-file-content-7f3a";
 class TestServer {
 public:
     explicit TestServer(const std::string& secretFile) {
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        httplib::Server& routes = loopback_.server();
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nothing here", "text/plain");
         });
-        server_.Get("/exact-cap", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/exact-cap", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kCap, 'x'), "application/octet-stream");
         });
         // Announces its length: refused from the header already.
-        server_.Get("/big-declared", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big-declared", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kCap + 1, 'x'), "application/octet-stream");
         });
         // Sends no length at all: only counting the bytes stops it.
-        server_.Get("/big-chunked", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big-chunked", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
                 if (offset >= 3 * kCap || stopping_) {
                     sink.done();
@@ -59,7 +58,7 @@ public:
             });
         });
         // Headers at once, then silence.
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
                 idle(std::chrono::seconds(5));
                 sink.done();
@@ -67,7 +66,7 @@ public:
             });
         });
         // One byte every 100 ms: alive, but far too slow.
-        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
                 if (offset > 100 || stopping_) {
                     sink.done();
@@ -77,11 +76,11 @@ public:
                 return sink.write("t", 1);
             });
         });
-        server_.Get("/to-file", [secretFile](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/to-file", [secretFile](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file://" + secretFile);
         });
         // /hop/N redirects N times before it arrives.
-        server_.Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        routes.Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             const int n = std::stoi(req.matches[1]);
             if (n == 0) {
                 res.set_content("arrived", "text/plain");
@@ -89,18 +88,15 @@ public:
                 res.set_redirect("/hop/" + std::to_string(n - 1));
             }
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        loopback_.start();
     }
     ~TestServer() {
         stopping_ = true;
-        server_.stop();
-        thread_.join();
+        loopback_.stop();
     }
-    bool ready() const { return port_ > 0 && server_.is_running(); }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    int port() const { return port_; }
+    bool ready() const { return loopback_.running(); }
+    std::string url(const std::string& path) const { return loopback_.url(path); }
+    int port() const { return loopback_.port(); }
 
 private:
     template <class Duration>
@@ -110,44 +106,15 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
-    httplib::Server server_;
-    std::thread thread_;
     std::atomic<bool> stopping_{false};
-    int port_ = -1;
+    testsupport::LoopbackServer loopback_;
 };
 
-// A port on 127.0.0.1 with nobody listening.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-// Steps frames until done() holds; false after `seconds` of real time.
-bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Director::getInstance()->stepFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testsupport::stepFramesUntil;
 
 // Waits, without stepping frames, until the worker has posted something.
-bool waitForPostedCompletion(double seconds = 10.0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (Director::getInstance()->getTaskQueue().pending() == 0) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+bool waitForPostedCompletion() {
+    return testsupport::waitUntil([] { return Director::getInstance()->getTaskQueue().pending() > 0; });
 }
 
 class HttpClientTest : public ::testing::Test {
@@ -199,7 +166,7 @@ TEST_F(HttpClientTest, ResponsesReportTheOutcomeOfEachKindOfRequest) {
         size_t bodySize;
         const char* errorHas;
     };
-    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/hello";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/hello";
     const std::string ftp = "ftp://127.0.0.1:" + std::to_string(server->port()) + "/";
     const Case cases[] = {
         {"ok", server->url("/hello"), true, 200, "hello", 5, ""},
@@ -222,7 +189,7 @@ TEST_F(HttpClientTest, ResponsesReportTheOutcomeOfEachKindOfRequest) {
         setTotalTimeout(std::string(c.tag) == "slow server" ? 1000 : 10000);
         request(c.url, c.tag);
     }
-    ASSERT_TRUE(pumpUntil([&] { return results.size() == std::size(cases); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return results.size() == std::size(cases); }));
     EXPECT_EQ(client.getPendingCount(), 0u);
 
     for (const Case& c : cases) {
@@ -251,7 +218,7 @@ TEST_F(HttpClientTest, LowSpeedTransferIsAborted) {
     limits.lowSpeedSeconds = 1;
     client.setLimits(limits);
     request(server->url("/trickle"), "trickle");
-    ASSERT_TRUE(pumpUntil([&] { return results.count("trickle") == 1; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return results.count("trickle") == 1; }));
     EXPECT_FALSE(results["trickle"].succeeded);
     EXPECT_TRUE(results["trickle"].body.empty());
 }
@@ -267,7 +234,7 @@ TEST_F(HttpClientTest, CompletionsRunOnlyOnTheMainThreadDuringAFrame) {
     ASSERT_TRUE(waitForPostedCompletion());
     EXPECT_TRUE(results.empty());  // done on the worker, but not called back outside a frame
 
-    ASSERT_TRUE(pumpUntil([&] { return results.size() == 2; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(threads["first"], mainThread);
     EXPECT_EQ(threads["again"], mainThread);
     EXPECT_TRUE(results["again"].succeeded);
@@ -285,7 +252,7 @@ TEST_F(HttpClientTest, ShutdownCancelsWithoutCallingBackAndTheClientWorksAgain) 
     EXPECT_TRUE(results.empty());
 
     request(server->url("/hello"), "after");
-    ASSERT_TRUE(pumpUntil([&] { return results.count("after") == 1; }));
+    ASSERT_TRUE(stepFramesUntil([&] { return results.count("after") == 1; }));
     EXPECT_TRUE(results["after"].succeeded);
     EXPECT_EQ(results.size(), 1u);
 }
@@ -306,7 +273,7 @@ TEST_F(HttpClientTest, EmptyUrlIsRefusedWithALogLine) {
     EXPECT_EQ(client.getPendingCount(), 0u);
     for (int i = 0; i < 5; ++i) Director::getInstance()->stepFrame();
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(log.countContaining("nothing"), 1u);
+    EXPECT_EQ(log.count("nothing"), 1u);
 }
 
 }  // namespace

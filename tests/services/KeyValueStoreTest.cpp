@@ -128,7 +128,7 @@ TEST_F(KeyValueStoreTest, ClosedStoreReadsDefaultsAndDropsWrites) {
     store.setInt("x", 1);
     EXPECT_EQ(store.getInt("x", 5), 5);
     EXPECT_TRUE(store.getBool("y", true));
-    EXPECT_EQ(log.countContaining("x"), 1u);
+    EXPECT_EQ(log.count("x"), 1u);
 }
 
 TEST_F(KeyValueStoreTest, DefaultDataDirectoryFollowsXdgThenHomeAndIsCreated) {

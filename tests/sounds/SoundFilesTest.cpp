@@ -85,7 +85,7 @@ protected:
         ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, 1024), 0) << Mix_GetError();
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.reset();
-        files.setResourceRoot(SALON_ASSET_DIR);
+        files.setResourceRoot(SALON_ASSET_TREE);
         files.setSearchPaths({"common", "sound", "particle"});  // as the game sets them at start
     }
     void TearDown() override {

@@ -9,14 +9,11 @@
 #include "GameFixture.h"
 #include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
-#include "core/TikoEffectLayer.h"
-#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -45,9 +42,7 @@ class WashTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        FileUtils& files = FileUtils::getInstance();
-        files.setResourceRoot(SALON_ASSET_TREE);
-        TikoMain::addSearchPaths();
+        useAssetTree();
         director()->setWinSize(window());
         buildRunningScene();
         page = MaskView::create();
@@ -64,27 +59,14 @@ protected:
         if (const char* size = std::getenv("WASH_WINDOW")) std::sscanf(size, "%dx%d", &w, &h);
         return Size(static_cast<float>(w), static_cast<float>(h));
     }
-    static void down(const Vec2& p) { director()->handleTouch(TouchPhase::Began, p); }
-    static void move(const Vec2& p) { director()->handleTouch(TouchPhase::Moved, p); }
-    static void up(const Vec2& p) { director()->handleTouch(TouchPhase::Ended, p); }
 
     Node* ui() const { return page->getUINode(); }
     Node* layer(const std::string& name) const { return ui()->getChildByName(name); }
-    static Node* child(Node* parent, const std::string& name, int tag = -2) {
-        for (Node* c : parent->getChildren())
-            if (c->getName() == name && (tag == -2 || c->getTag() == tag)) return c;
-        return nullptr;
-    }
     Node* tool(const std::string& name) const {
         for (Node* group : box->getToolContainer()->getChildren())
             if (Node* t = child(group, name)) return t;
         return nullptr;
     }
-    static Vec2 centreOf(Node* node) {
-        const Size size = node->getContentSize();
-        return node->convertToWorldSpace(Vec2(size.width / 2.f, size.height / 2.f));
-    }
-    static Node* copy() { return TikoEffectLayer::getInstance()->getChildByName("drop_view"); }
 
     // Shows a page of the box at once (as a settled swipe does).
     void showPage(int p) {
@@ -97,7 +79,7 @@ protected:
         Node* t = tool(name);
         EXPECT_NE(t, nullptr) << name;
         if (!t) return Vec2();
-        const Vec2 start = t->getParent()->convertToWorldSpace(t->getPosition());
+        const Vec2 start = where(t);
         down(start);
         move(start + Vec2(0, 40));
         move(start + Vec2(0, 100));  // past 60 x the fit scale: the drag starts
@@ -106,7 +88,7 @@ protected:
     }
     // The finger point that puts the tool's tip on target.
     static Vec2 fingerFor(const std::string& name, const Vec2& target) {
-        auto* c = dynamic_cast<Sprite*>(copy());
+        auto* c = dynamic_cast<Sprite*>(dropView());
         if (!c) return target;
         for (const Tip& tip : kTips)
             if (name == tip.tool)
@@ -166,12 +148,12 @@ TEST_F(WashTest, TheChosenGirlSitsAndBlinks) {
 
 TEST_F(WashTest, ADragOfAToolStartsOnlyUpPastTheThreshold) {
     Node* t = tool("niezi");
-    const Vec2 start = t->getParent()->convertToWorldSpace(t->getPosition());
+    const Vec2 start = where(t);
     down(start);
     move(start + Vec2(0, 30));
-    EXPECT_EQ(copy(), nullptr);
+    EXPECT_EQ(dropView(), nullptr);
     move(start + Vec2(0, 100));
-    ASSERT_NE(copy(), nullptr);
+    ASSERT_NE(dropView(), nullptr);
     EXPECT_FALSE(t->isVisible());
     EXPECT_TRUE(box->getUsedTools()[0]);
     up(start + Vec2(0, 100));
@@ -183,13 +165,13 @@ TEST_F(WashTest, TweezersPickALeafIntoThePlate) {
     lift("niezi");
     work("niezi", centreOf(leaf), 1);
     EXPECT_FALSE(leaf->isVisible());
-    ASSERT_EQ(copy()->getChildrenCount(), 1u);
-    EXPECT_EQ(copy()->getChildren().front()->getName(), "shuye");
+    ASSERT_EQ(dropView()->getChildrenCount(), 1u);
+    EXPECT_EQ(dropView()->getChildren().front()->getName(), "shuye");
     Node* plate = child(box->getUINode(), "panzi");
     EXPECT_TRUE(plate->isVisible());
     advance(0.4f);  // the plate is in
     work("niezi", centreOf(plate), 1);
-    EXPECT_EQ(copy()->getChildrenCount(), 0u);
+    EXPECT_EQ(dropView()->getChildrenCount(), 0u);
     EXPECT_EQ(plate->getChildrenCount(), 1u);
     up(fingerFor("niezi", centreOf(plate)));
     advance(0.5f);
@@ -419,10 +401,10 @@ TEST_F(WashTest, ACopyStartsAtItsTiltWithItsSprayInPlace) {
         SCOPED_TRACE(c.tool);
         showPage(c.page);
         Node* t = tool(c.tool);
-        const Vec2 start = t->getParent()->convertToWorldSpace(t->getPosition());
+        const Vec2 start = where(t);
         down(start);
         move(start + Vec2(0, 100));
-        auto* dragged = dynamic_cast<Sprite*>(copy());
+        auto* dragged = dynamic_cast<Sprite*>(dropView());
         ASSERT_NE(dragged, nullptr);
         EXPECT_FLOAT_EQ(dragged->getRotation(), c.tilt);
         auto* spray = dragged->getChildren().empty() ? nullptr
@@ -456,7 +438,7 @@ TEST_F(WashTest, LoopingSoundsRunOnlyWhileTheirToolIsDragged) {
         showPage(c.page);
         lift(c.tool);
         EXPECT_EQ(loops(c.sound), 1) << c.tool;
-        EXPECT_GT(copy()->getChildrenCount(), 0u) << "the spray on the copy";
+        EXPECT_GT(dropView()->getChildrenCount(), 0u) << "the spray on the copy";
         up(Vec2(600, 700));
         EXPECT_EQ(loops(c.sound), 0) << c.tool;
         advance(0.4f);
@@ -697,7 +679,7 @@ TEST_F(WashTest, ACopyFliesHomeWithItsSprayStopped) {
     for (const auto& s : sprays) {
         showPage(s.page);
         const Vec2 at = lift(s.tool);
-        Node* flying = copy();
+        Node* flying = dropView();
         ASSERT_NE(flying, nullptr) << s.tool;
         ParticleSystem* spray = nullptr;
         for (Node* c : flying->getChildren())
@@ -706,10 +688,10 @@ TEST_F(WashTest, ACopyFliesHomeWithItsSprayStopped) {
         EXPECT_TRUE(spray->isActive()) << s.tool;
         up(at);
         advance(0.1f);  // still on its way home
-        EXPECT_EQ(copy(), flying) << s.tool;
+        EXPECT_EQ(dropView(), flying) << s.tool;
         EXPECT_FALSE(spray->isActive()) << s.tool;
         advance(0.4f);
-        EXPECT_EQ(copy(), nullptr) << s.tool;
+        EXPECT_EQ(dropView(), nullptr) << s.tool;
     }
 }
 
@@ -728,7 +710,7 @@ TEST_F(WashTest, ATappedToolHopsOnceInPlaceAndWashesNothing) {
     advance(0.3f);
     EXPECT_EQ(t->getPosition(), home) << "back on its mat";
     EXPECT_TRUE(t->isVisible());
-    EXPECT_EQ(copy(), nullptr);
+    EXPECT_EQ(dropView(), nullptr);
     EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
     for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "RecordingQueue.h"
 #include "ScratchDir.h"
 #include "engine/Director.h"
 #include "engine/base/AutoreleasePool.h"
@@ -19,55 +21,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Texture2D.h"
 
-// What nodes handed to the queue, in order.
-class RecordingQueue : public engine::RenderQueue {
-public:
-    struct Call {
-        enum Kind { Triangles, PushClip, PopClip } kind = Triangles;
-        engine::Texture2D* texture = nullptr;
-        engine::BlendMode blend = engine::BlendMode::Alpha;
-        std::vector<engine::Vertex> vertices;
-        std::vector<int> indices;
-        engine::Rect clip;
-    };
-
-    void addTriangles(engine::Texture2D* texture, engine::BlendMode blend, const engine::Vertex* vertices,
-                      int vertexCount, const int* indices, int indexCount) override {
-        Call c;
-        c.texture = texture;
-        c.blend = blend;
-        c.vertices.assign(vertices, vertices + vertexCount);
-        c.indices.assign(indices, indices + indexCount);
-        for (int i : c.indices) EXPECT_TRUE(i >= 0 && i < vertexCount) << "index out of range: " << i;
-        calls.push_back(std::move(c));
-    }
-    void pushClipRect(const engine::Rect& rect) override {
-        Call c;
-        c.kind = Call::PushClip;
-        c.clip = rect;
-        calls.push_back(c);
-    }
-    void popClipRect() override {
-        Call c;
-        c.kind = Call::PopClip;
-        calls.push_back(c);
-    }
-
-    std::vector<const Call*> triangles() const {
-        std::vector<const Call*> out;
-        for (const Call& c : calls)
-            if (c.kind == Call::Triangles) out.push_back(&c);
-        return out;
-    }
-
-    std::vector<Call> calls;
-};
-
 class WidgetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         director()->reset();
-        engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        logs.listen();
         ASSERT_FALSE(dir.empty());
         engine::FileUtils::getInstance().reset();
         engine::TextureCache::getInstance().removeAllTextures();
@@ -91,11 +49,7 @@ protected:
         return scratch.write(relative, text);
     }
 
-    bool logged(const std::string& fragment) const {
-        for (const auto& l : logs)
-            if (l.find(fragment) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& fragment) const { return logs.logged(fragment); }
 
     RecordingQueue drawScene() {
         RecordingQueue q;
@@ -104,7 +58,7 @@ protected:
     }
 
     engine::Scene* scene = nullptr;
-    std::vector<std::string> logs;
+    testsupport::LogCapture logs;
     testsupport::ScratchDir scratch{"salon-widgets"};
     const std::string dir = scratch.path();
 };

@@ -1,0 +1,54 @@
+// Bounded waits for tests whose answers come from other threads (the mixer,
+// HTTP workers, decoders): poll until a condition holds or real time runs
+// out, so a fault fails the test instead of hanging it. The paced pump runs
+// game frames as fast as the machine allows, except while a request is in
+// flight: then they are paced to real time, so the network is as slow as a
+// player would see it however loaded the machine is.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/network/HttpClient.h"
+
+namespace testsupport {
+
+// Polls done() every 2 ms (calling step() before each sleep, if given); false
+// once `seconds` of real time have passed without it.
+inline bool waitUntil(const std::function<bool()>& done, double seconds = 10.0,
+                      const std::function<void()>& step = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (step) step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Steps director frames until done(); false after `seconds` of real time.
+inline bool stepFramesUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    return waitUntil(done, seconds, [] { engine::Director::getInstance()->stepFrame(); });
+}
+
+// Steps 1/60 s frames until done() or the real-time limit, paced to real time
+// while an HTTP request is pending; answers done().
+inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
+    using Clock = std::chrono::steady_clock;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Director::kFrameTime));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(realSeconds));
+    auto last = Clock::now();
+    while (Clock::now() < end) {
+        if (done()) return true;
+        if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
+        last = Clock::now();
+        engine::Director::getInstance()->stepFrame();
+    }
+    return done();
+}
+
+}  // namespace testsupport
