@@ -71,9 +71,7 @@ void HomeView::onRun() {
     addStartAnimate();
     if (Node* common = uiChild("common")) common->setVisible(false);
 
-    Director* director = Director::getInstance();
-    const Rect safe = director->getSafeAreaRect();
-    const float topInset = director->getVisibleSize().height - safe.size.height - safe.origin.y;
+    const float topInset = TikoScreenManager::getInstance()->getTopInset();
     addCornerViews(topInset);
     addBadges(topInset);
 }

@@ -30,6 +30,12 @@ void fadeGrayLayer(Node* owner) {
     if (Node* gray = owner->getChildByName(kGrayLayerName)) gray->runAction(FadeTo::create(kGrayFadeTime, 0));
 }
 
+// A touch can hit it: it is there, shown, not fully transparent, and no ancestor is hidden.
+bool canBeHit(Node* node) {
+    return node && node->isVisible() && node->getOpacity() != 0 &&
+           TikoScreenManager::getInstance()->getScreenNodeVisible(node);
+}
+
 // Waits delay (skipped when 0), then runs the action.
 FiniteTimeAction* after(float delay, FiniteTimeAction* action) {
     if (delay <= 0.f) return action;
@@ -103,25 +109,29 @@ void TikoBaseView::addGrayLayer() {
 }
 
 bool TikoBaseView::getIsClickNode(Node* node, const Vec2& point) {
-    if (!node || !node->isVisible() || node->getOpacity() == 0) return false;
-    if (!TikoScreenManager::getInstance()->getScreenNodeVisible(node)) return false;
+    if (!canBeHit(node)) return false;
     const Vec2 local = node->getParent() ? node->getParent()->convertToNodeSpace(point) : point;
     return node->getBoundingBox().containsPoint(local);
 }
 
 bool TikoBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size) {
-    if (!node || !node->isVisible() || node->getOpacity() == 0) return false;
-    if (!TikoScreenManager::getInstance()->getScreenNodeVisible(node)) return false;
+    if (!canBeHit(node)) return false;
     const Vec2 p = node->getParent() ? node->getParent()->convertToNodeSpace(point) : point;
     const Rect square(p.x - size / 2.f, p.y - size / 2.f, size, size);
     return node->getBoundingBox().intersectsRect(square);
 }
 
 Node* TikoBaseView::getYingZi(Node* node) {
-    if (!node || !node->getParent()) return nullptr;
+    const std::vector<Node*> shadows = getYingZiList(node);
+    return shadows.empty() ? nullptr : shadows.front();
+}
+
+std::vector<Node*> TikoBaseView::getYingZiList(Node* node) {
+    std::vector<Node*> shadows;
+    if (!node || !node->getParent()) return shadows;
     for (Node* sibling : node->getParent()->getChildren())
-        if (sibling->getName() == "yingzi" && sibling->getTag() == node->getTag()) return sibling;
-    return nullptr;
+        if (sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) shadows.push_back(sibling);
+    return shadows;
 }
 
 void TikoBaseView::addSUINode(Node* node, ADD_UI_TYPE type) {

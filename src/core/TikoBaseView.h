@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -30,6 +31,8 @@ enum ADD_UI_TYPE : int {
 
 class TikoBaseView : public engine::Node {
 public:
+    static constexpr const char* kShadowName = "yingzi";  // a tool's shadow, a sibling with the tool's tag
+
     static TikoBaseView* create();  // autoreleased; null when building fails
 
     // --- Overridable behaviour ------------------------------------------------
@@ -66,6 +69,8 @@ public:
     bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);
     // The tool's shadow: the first sibling named "yingzi" with the node's tag; null when none.
     engine::Node* getYingZi(engine::Node* node);
+    // Every shadow of the node (as getYingZi), in child order; none for a null or parentless node.
+    static std::vector<engine::Node*> getYingZiList(engine::Node* node);
 
     // --- Pop-ups -------------------------------------------------------------------------
     // Adds a pop-up (a TikoBaseView) at z 100 and plays its show animation.

@@ -125,10 +125,8 @@ void TikoButtonLayer::onRun() {
     addChild(nextMenu);
 
     // 3. The band a display cut-out takes at the top.
-    Director* director = Director::getInstance();
-    const Size win = director->getVisibleSize();
-    const Rect safe = director->getSafeAreaRect();
-    const float top = static_cast<float>(static_cast<int>(win.height - safe.size.height - safe.origin.y));
+    const Size win = Director::getInstance()->getVisibleSize();
+    const float top = static_cast<float>(static_cast<int>(TikoScreenManager::getInstance()->getTopInset()));
 
     // 4. Next: the top-right corner, breathing without end.
     const Size nextSize = next->getContentSize();

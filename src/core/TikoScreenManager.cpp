@@ -165,6 +165,12 @@ float TikoScreenManager::getScreenSmallScale680_1024() const { return getScreenS
 float TikoScreenManager::getScreenFullScaleX680_1024() const { return getScreenFullScaleX(680.f); }
 float TikoScreenManager::getScreenFullScaleY680_1024() const { return getScreenFullScaleY(1024.f); }
 
+float TikoScreenManager::getTopInset() const {
+    const Director* director = Director::getInstance();
+    const Rect safe = director->getSafeAreaRect();
+    return director->getVisibleSize().height - safe.size.height - safe.origin.y;
+}
+
 float TikoScreenManager::getScreenNodeScaleX(Node* node) const {
     float scale = 1.f;
     for (Node* n = node; n; n = n->getParent()) scale *= n->getScaleX();

@@ -60,6 +60,8 @@ public:
     float getScreenSmallScale680_1024() const;
     float getScreenFullScaleX680_1024() const;
     float getScreenFullScaleY680_1024() const;
+    // The band a display cut-out takes at the top of the visible window: 0 when there is none.
+    float getTopInset() const;
     // The node's scale times the scales of all its ancestors.
     float getScreenNodeScaleX(engine::Node* node) const;
     float getScreenNodeScaleY(engine::Node* node) const;

@@ -21,7 +21,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kDropViewName = "drop_view";
-constexpr const char* kShadowName = "yingzi";
 constexpr const char* kReaderCopy = "reader";
 constexpr const char* kDropSound = "anniuA.mp3";
 constexpr const char* kStreakPicture = "streak.png";
@@ -40,9 +39,7 @@ Sprite* spriteOnTextureOf(Node* source) {
 TikoDropView* TikoDropView::create() { return finishCreate(new (std::nothrow) TikoDropView()); }
 
 void TikoDropView::setShadowsVisible(Node* node, bool visible) {
-    if (!node || !node->getParent()) return;
-    for (Node* sibling : node->getParent()->getChildren())
-        if (sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) sibling->setVisible(visible);
+    for (Node* shadow : getYingZiList(node)) shadow->setVisible(visible);
 }
 
 Sprite* TikoDropView::addReaderDropView(Node* node) {

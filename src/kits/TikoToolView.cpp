@@ -14,7 +14,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kContainerName = "tool";
-constexpr const char* kShadowName = "yingzi";
 constexpr const char* kSceneryName = "noclick";
 constexpr const char* kSwipeAreaName = "bg";
 constexpr const char* kTapSound = "click_btn.mp3";
@@ -109,9 +108,7 @@ void TikoToolView::onForeverJumpTool(std::string name, bool reset) {
     if (!found) return;
     found->stopAllActions();
     found->runAction(RepeatForever::create(JumpBy::create(kHopTime, Vec2(), kHopHeight, 1)));
-    if (Node* group = found->getParent())
-        for (Node* sibling : group->getChildren())
-            if (sibling->getName() == kShadowName && sibling->getTag() == found->getTag()) sibling->setOpacity(0);
+    for (Node* shadow : getYingZiList(found)) shadow->setOpacity(0);
 }
 
 bool TikoToolView::onTouchBegan(Touch* touch, Event*) {

@@ -161,18 +161,8 @@ std::string NodePath::pictureOf(const Node* node) {
 
 Rect NodePath::windowBox(const Node* node) {
     if (!node) return Rect();
-    const AffineTransform world = node->getNodeToWorldTransform();
     const Size size = node->getContentSize();
-    const Vec2 corners[4] = {world.apply(Vec2(0, 0)), world.apply(Vec2(size.width, 0)),
-                             world.apply(Vec2(0, size.height)), world.apply(Vec2(size.width, size.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return node->getNodeToWorldTransform().applyToRect(Rect(0, 0, size.width, size.height));
 }
 
 Vec2 NodePath::touchPoint(const Node* node) {

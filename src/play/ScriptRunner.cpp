@@ -1,11 +1,11 @@
 // The script player; see ScriptRunner.h.
 #include "play/ScriptRunner.h"
 
-#include <sys/stat.h>  // mkdir for the output folder
-#include <time.h>      // clock_gettime: CPU time of a frame
+#include <time.h>  // clock_gettime: CPU time of a frame
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -33,11 +33,15 @@ double threadCpuMs() {
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
 }
 
+// The folder and its parents; a folder that cannot be made shows as the write that fails.
 void makeDirectories(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-    ::mkdir(path.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
 }
+
+// The fixed step as a whole number of frames a second (60).
+constexpr double kFramesPerSecond = double(long(1.0 / double(ScriptRunner::kFrame) + 0.5));
+long framesIn(float seconds) { return std::lround(double(seconds) * kFramesPerSecond); }
 
 std::string lineText(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
 
@@ -93,7 +97,7 @@ void ScriptRunner::stepFrames(long frames) {
     }
 }
 
-void ScriptRunner::advance(float seconds) { stepFrames(std::lround(double(seconds) * 60.0)); }
+void ScriptRunner::advance(float seconds) { stepFrames(framesIn(seconds)); }
 
 void ScriptRunner::touch(TouchPhase phase, const Vec2& point) { hooks_.touch(phase, point); }
 
@@ -125,7 +129,7 @@ bool ScriptRunner::resolve(const ScriptPoint& point, Vec2& out, std::string* err
 }
 
 void ScriptRunner::glide(const Vec2& from, const Vec2& to, float seconds) {
-    const long frames = std::lround(double(seconds) * 60.0);
+    const long frames = framesIn(seconds);
     for (long i = 1; i <= frames; ++i) {
         stepFrames(1);
         const float t = float(i) / float(frames);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bridge/HostInterface.h"
+#include "engine/Director.h"
 #include "engine/base/Types.h"
 #include "engine/events/Event.h"
 #include "play/ScriptCommand.h"
@@ -26,7 +27,7 @@ class Node;
 
 class ScriptRunner {
 public:
-    static constexpr float kFrame = 1.f / 60.f;
+    static constexpr float kFrame = engine::Director::kFrameTime;  // one step of the game clock
 
     // Each empty hook takes its default.
     struct Hooks {

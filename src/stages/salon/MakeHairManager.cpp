@@ -1,6 +1,7 @@
 // Level stars; see MakeHairManager.h.
 #include "stages/salon/MakeHairManager.h"
 
+#include "stages/salon/MakeHairLevelTable.h"
 #include "state/TikoLocalManager.h"
 
 MakeHairManager* MakeHairManager::instance_ = nullptr;
@@ -18,7 +19,7 @@ void MakeHairManager::resetInstance() {
 #endif
 
 MakeHairManager::MakeHairManager() {
-    for (int level = 1; level <= kLevelCount; ++level) records_.push_back(MAKEHAIR_TYPE{level, 0});
+    for (int level = 1; level <= kMakeHairLevelCount; ++level) records_.push_back(MAKEHAIR_TYPE{level, 0});
 }
 
 int MakeHairManager::getScore(int level) const {

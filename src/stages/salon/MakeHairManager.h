@@ -11,8 +11,6 @@ struct MAKEHAIR_TYPE {
 
 class MakeHairManager {
 public:
-    static constexpr int kLevelCount = 12;
-
     static MakeHairManager* getInstance();  // created on first use (12 records, no stars), never destroyed
 #ifdef SALON_TESTING
     static void resetInstance();

@@ -66,11 +66,7 @@ int MaskToolView::toolIndex(const std::string& name) {
     return -1;
 }
 
-MaskToolView* MaskToolView::create() {
-    auto* box = new (std::nothrow) MaskToolView();
-    if (box) box->setDropType(TOOL_DROP_MOVE);
-    return finishCreate(box);
-}
+MaskToolView* MaskToolView::create() { return finishCreate(new (std::nothrow) MaskToolView()); }
 
 void MaskToolView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio("1_ui.csb", ALIGN_CENTER_BOTTOM, SCALE_FULL_X, 768, 1024);
@@ -317,16 +313,13 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
             copy->removeAllChildren();
         }
         removePanZi();
-    } else if (name == "pentou1" || name == "pentou2") {
-        TikoSoundManager::getInstance()->onStopLoopEffect("pentou.mp3");
-    } else if (name == "chuifengji") {
-        TikoSoundManager::getInstance()->onStopLoopEffect("chuifengji.mp3");
-    } else if (name == "yingyangji") {
-        TikoSoundManager::getInstance()->onStopLoopEffect("penshui.mp3");
     } else if (name == "shuzi") {
         if (Node* ui = pageUI())
             if (Node* spray = ui->getChildByName(kCombSpray)) spray->removeFromParent();
     }
+    const int index = toolIndex(name);
+    if (index >= 0 && kToolTable[index].sound[0])
+        TikoSoundManager::getInstance()->onStopLoopEffect(kToolTable[index].sound);
     // The copy flies home dry: its spray stops with its sound, the drops in the air play out.
     if (Sprite* copy = getDropingView())
         for (Node* child : copy->getChildren())

@@ -28,16 +28,13 @@ void MaskView::onRun() {
         addChild(ui);
         setUINode(ui);
     }
-    if (MaskToolView* tools = MaskToolView::create()) addChild(tools, 1);
+    if (MaskToolView* tools = MaskToolView::create()) {
+        addChild(tools, 1);
+        tools->onDecodePage();  // the hair of the box's first page: untidy, no foam
+    }
     changeGirl();
     onEye();
-    if (ui) {
-        for (const char* name : {"faqian_2", "fahou_2", "faqian_3", "fahou_3", "luanfa"})
-            if (Node* layer = ui->getChildByName(name)) layer->setOpacity(1);
-    }
     if (TikoButtonLayer* buttons = TikoButtonLayer::getInstance()) buttons->setNextVisible(false);
-    if (Node* foam = ui ? ui->getChildByName("paopao") : nullptr)
-        for (Node* bubble : foam->getChildren()) bubble->setOpacity(1);
 }
 
 void MaskView::changeGirl() {
