@@ -297,8 +297,6 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         total += a->getDuration();
     }
     s->initWithDuration(static_cast<float>(total));
-    s->started_.assign(actions.size(), 0);
-    s->finished_.assign(actions.size(), 0);
     return autoreleased(s);
 }
 Sequence::~Sequence() {
@@ -306,9 +304,8 @@ Sequence::~Sequence() {
 }
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(started_.begin(), started_.end(), 0);
-    std::fill(finished_.begin(), finished_.end(), 0);
     cursor_ = 0;
+    headStarted_ = false;
 }
 void Sequence::update(float t) {
     // T is the time into the sequence. Children before it have finished, the
@@ -316,24 +313,25 @@ void Sequence::update(float t) {
     // child is left running so that an easing may overshoot it.
     const double T = static_cast<double>(t) * duration_;
     const size_t n = actions_.size();
-    for (size_t i = cursor_; i < n; ++i) {
+    while (cursor_ < n) {
         if (!target_) return;  // a callback stopped this sequence
+        const size_t i = cursor_;
         FiniteTimeAction* child = actions_[i];
         const double d = child->getDuration();
         const bool last = i + 1 == n;
         if (i > 0 && t < 1.f && T < starts_[i] - kTimeEpsilon) return;
-        if (!started_[i]) {
-            started_[i] = 1;
+        if (!headStarted_) {
+            headStarted_ = true;
             child->startWithTarget(target_);
         }
         const bool pastEnd = t >= 1.f || T >= starts_[i] + d - kTimeEpsilon;
         if (pastEnd && (!last || d <= 0.0)) {
-            if (!finished_[i]) {
-                finished_[i] = 1;
-                child->update(1.f);
-                if (target_) child->stop();
-            }
-            if (cursor_ == i) cursor_ = i + 1;
+            // Counted as finished before its last update, so a callback in
+            // it that stops this sequence does not stop the child a second time.
+            cursor_ = i + 1;
+            headStarted_ = false;
+            child->update(1.f);
+            if (target_) child->stop();
             continue;
         }
         child->update(t == 1.f ? 1.f : static_cast<float>((T - starts_[i]) / d));
@@ -341,8 +339,8 @@ void Sequence::update(float t) {
     }
 }
 void Sequence::stop() {
-    for (size_t i = 0; i < actions_.size(); ++i)
-        if (started_[i] && !finished_[i]) actions_[i]->stop();
+    // Only the child at the cursor can be started and not yet finished.
+    if (cursor_ < actions_.size() && headStarted_) actions_[cursor_]->stop();
     ActionInterval::stop();
 }
 Sequence* Sequence::clone() const { return create(cloneAll(actions_)); }

@@ -191,9 +191,8 @@ public:
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<double> starts_;
-    std::vector<char> started_;
-    std::vector<char> finished_;
-    size_t cursor_ = 0;  // children before it have finished
+    size_t cursor_ = 0;          // children before it have finished
+    bool headStarted_ = false;   // the child at cursor_ has been started
 };
 
 // Runs its actions side by side; it lasts as long as the longest.

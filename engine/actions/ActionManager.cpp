@@ -26,7 +26,6 @@ void ActionManager::addAction(Action* action, Node* target) {
         elements_.push_back(std::make_unique<Element>());
         e = elements_.back().get();
         e->target = target;
-        e->index = elements_.size() - 1;
         byTarget_[target] = e;
     }
     action->retain();
@@ -52,14 +51,14 @@ void ActionManager::removeAction(Action* action) {
     if (!e) return;
     auto it = std::find(e->actions.begin(), e->actions.end(), action);
     if (it != e->actions.end()) clearSlot(*e, static_cast<size_t>(it - e->actions.begin()));
-    if (!updating_) compact();
+    compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (size_t i = 0; i < e->actions.size(); ++i) clearSlot(*e, i);
-    if (!updating_) compact();
+    compact();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -71,7 +70,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             break;
         }
     }
-    if (!updating_) compact();
+    compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
@@ -79,7 +78,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     if (!e) return;
     for (size_t i = 0; i < e->actions.size(); ++i)
         if (e->actions[i] && e->actions[i]->getTag() == tag) clearSlot(*e, i);
-    if (!updating_) compact();
+    compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -117,33 +116,40 @@ void ActionManager::update(float dt) {
     }
     updating_ = false;
     compact();
+    sweep();
 }
 
 void ActionManager::compact() {
-    // Elements removed here may be ones still listed later, so mark first.
+    if (updating_) return;  // the step compacts after its walk
     std::vector<Element*> dirty;
     dirty.swap(dirty_);
     for (Element* e : dirty) compactElement(*e);
+    // Outside a step, sweep once the emptied elements are half the list, so
+    // removing targets one by one stays cheap.
+    if (emptied_ * 2 > elements_.size()) sweep();
 }
 
 void ActionManager::compactElement(Element& e) {
     e.dirty = false;
     e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
-    if (!e.actions.empty()) return;
-    // Swap-remove: the last element takes this one's place.
+    if (!e.actions.empty() || !e.target) return;
     byTarget_.erase(e.target);
-    const size_t index = e.index;
-    if (index + 1 != elements_.size()) {
-        std::swap(elements_[index], elements_.back());
-        elements_[index]->index = index;
-    }
-    elements_.pop_back();  // destroys e
+    e.target = nullptr;  // walks skip it until the sweep destroys it
+    ++emptied_;
+}
+
+void ActionManager::sweep() {
+    if (updating_ || emptied_ == 0) return;
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const auto& e) { return !e->target; }),
+                    elements_.end());
+    emptied_ = 0;
 }
 
 void ActionManager::removeAll() {
     for (auto& e : elements_)
         for (size_t i = 0; i < e->actions.size(); ++i) clearSlot(*e, i);
     compact();
+    sweep();
 }
 
 }  // namespace engine

@@ -180,19 +180,9 @@ void ArmatureNode::advanceTime(float dt) {
     }
 }
 
-int ArmatureNode::boneIndex(const std::string& name) const {
-    if (!armature_) return -1;
-    for (size_t i = 0; i < armature_->bones.size(); ++i)
-        if (armature_->bones[i].name == name) return static_cast<int>(i);
-    return -1;
-}
+int ArmatureNode::boneIndex(const std::string& name) const { return armature_ ? armature_->findBone(name) : -1; }
 
-int ArmatureNode::slotIndex(const std::string& name) const {
-    if (!armature_) return -1;
-    for (size_t i = 0; i < armature_->slots.size(); ++i)
-        if (armature_->slots[i].name == name) return static_cast<int>(i);
-    return -1;
-}
+int ArmatureNode::slotIndex(const std::string& name) const { return armature_ ? armature_->findSlot(name) : -1; }
 
 void ArmatureNode::updatePose() {
     if (!armature_) return;

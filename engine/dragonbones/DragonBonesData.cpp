@@ -125,7 +125,7 @@ private:
                 ck_.getString(b, "name", bone.name);
                 std::string parent;
                 if (ck_.getString(b, "parent", parent)) {
-                    bone.parent = findBone(arm, parent);
+                    bone.parent = arm.findBone(parent);
                     if (bone.parent < 0) ck_.fail(ck_.path("parent") + ": \"" + parent + "\" is not an earlier bone");
                 }
                 transform(b, bone.transform);
@@ -144,7 +144,7 @@ private:
                 ck_.getString(v, "name", slot.name);
                 std::string parent;
                 if (ck_.getString(v, "parent", parent)) {
-                    slot.bone = findBone(arm, parent);
+                    slot.bone = arm.findBone(parent);
                     if (slot.bone < 0) ck_.fail(ck_.path("parent") + ": no bone \"" + parent + "\"");
                 }
                 ck_.getInt(v, "displayIndex", slot.displayIndex, -1, DBLimits::kMaxDisplays);
@@ -165,17 +165,6 @@ private:
             }
         }
         return ck_.ok();
-    }
-
-    static int findBone(const DBArmatureData& arm, const std::string& name) {
-        for (size_t i = 0; i < arm.bones.size(); ++i)
-            if (arm.bones[i].name == name) return static_cast<int>(i);
-        return -1;
-    }
-    static int findSlot(const DBArmatureData& arm, const std::string& name) {
-        for (size_t i = 0; i < arm.slots.size(); ++i)
-            if (arm.slots[i].name == name) return static_cast<int>(i);
-        return -1;
     }
 
     void skins(const Value& a, DBArmatureData& arm) {
@@ -205,7 +194,7 @@ private:
             if (!object(v)) return;
             std::string name;
             ck_.getString(v, "name", name);
-            const int slot = findSlot(arm, name);
+            const int slot = arm.findSlot(name);
             const Value* displays = array(v, "display", DBLimits::kMaxDisplays);
             if (slot < 0 || !displays) continue;
             std::vector<DBDisplayData>& out = arm.slots[static_cast<size_t>(slot)].displays;
@@ -303,7 +292,7 @@ private:
                 std::string name;
                 ck_.getString(b, "name", name);
                 DBBoneTimeline tl;
-                tl.bone = findBone(arm, name);
+                tl.bone = arm.findBone(name);
                 frames(b, "translateFrame", tl.translate, [this](const Value& f, DBFrame<Vec2>& fr) {
                     ck_.getFloat(f, "x", fr.value.x, -kMaxCoord, kMaxCoord);
                     ck_.getFloat(f, "y", fr.value.y, -kMaxCoord, kMaxCoord);
@@ -334,7 +323,7 @@ private:
                 std::string name;
                 ck_.getString(sv, "name", name);
                 DBSlotTimeline tl;
-                tl.slot = findSlot(arm, name);
+                tl.slot = arm.findSlot(name);
                 frames(sv, "displayFrame", tl.display, [this](const Value& f, DBFrame<int>& fr) {
                     if (!ck_.getInt(f, "value", fr.value, -1, DBLimits::kMaxDisplays))
                         ck_.getInt(f, "displayIndex", fr.value, -1, DBLimits::kMaxDisplays);
@@ -380,6 +369,18 @@ private:
 };
 
 }  // namespace
+
+int DBArmatureData::findBone(const std::string& boneName) const {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == boneName) return static_cast<int>(i);
+    return -1;
+}
+
+int DBArmatureData::findSlot(const std::string& slotName) const {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].name == slotName) return static_cast<int>(i);
+    return -1;
+}
 
 AffineTransform DBTransform::toMatrix() const {
     const float ry = skY * kPi / 180.f;

@@ -101,6 +101,10 @@ struct DBArmatureData {
     std::vector<DBBoneData> bones;  // parents before children
     std::vector<DBSlotData> slots;  // draw order, bottom first
     std::vector<DBAnimationData> animations;
+
+    // The index of the bone / slot of that name, or -1.
+    int findBone(const std::string& boneName) const;
+    int findSlot(const std::string& slotName) const;
 };
 
 struct DBSkeletonData {

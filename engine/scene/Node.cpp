@@ -309,6 +309,12 @@ void Node::updateWorldTransforms(const AffineTransform& parentWorld, bool parent
 // ---------------------------------------------------------------------------
 // Appearance
 
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
 uint8_t Node::getDisplayedOpacity() const {
     unsigned value = opacity_;
     for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) value = value * p->opacity_ / 255;

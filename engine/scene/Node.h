@@ -84,6 +84,8 @@ public:
     // --- Appearance -----------------------------------------------------------
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool visible) { visible_ = visible; }
+    // Shown on screen as far as visibility goes: this node and every ancestor visible.
+    bool isVisibleInTree() const;
     uint8_t getOpacity() const { return opacity_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     const Color3B& getColor() const { return color_; }

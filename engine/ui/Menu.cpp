@@ -6,14 +6,6 @@
 #include "engine/ui/MenuItem.h"
 
 namespace engine {
-namespace {
-bool shownOnScreen(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-}  // namespace
-
 Menu* Menu::create() { return finishCreate(new Menu()); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
@@ -66,7 +58,7 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (!enabled_ || !shownOnScreen(this)) return false;
+    if (!enabled_ || !isVisibleInTree()) return false;
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;
     selected_ = item;

@@ -199,9 +199,7 @@ void ScrollView::onExit() {
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!touch || !container_) return false;
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
+    if (!touch || !container_ || !isVisibleInTree()) return false;
     const Vec2 local = convertToNodeSpace(touch->getLocation());
     if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(local)) return false;
     stopActionByTag(kOffsetActionTag);

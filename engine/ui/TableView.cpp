@@ -138,7 +138,11 @@ void TableView::fillVisibleCells() {
         lo = a;
         hi = b;
     }
-    for (size_t i = 0; i < sizes_.size(); ++i) {
+    // Starts are sorted and each slot ends where the next starts, so only the
+    // slot straddling lo and those starting in [lo, hi) can be in view.
+    const size_t first = static_cast<size_t>(std::lower_bound(starts_.begin(), starts_.end(), lo) - starts_.begin());
+    const size_t past = static_cast<size_t>(std::lower_bound(starts_.begin(), starts_.end(), hi) - starts_.begin());
+    for (size_t i = first > 0 ? first - 1 : 0; i < past; ++i) {
         const float start = starts_[i];
         const float end = start + (vertical ? sizes_[i].height : sizes_[i].width);
         // Cells that only touch the visible stretch's edge are not in view.

@@ -185,7 +185,7 @@ float TikoScreenManager::getScreenNodeScaleY(Node* node) const {
 
 bool TikoScreenManager::getScreenNodeVisible(Node* node) const {
     if (!node) return false;
-    for (Node* n = node->getParent(); n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
+    // The node's own flag is not looked at, only its ancestors'.
+    const Node* parent = node->getParent();
+    return !parent || parent->isVisibleInTree();
 }

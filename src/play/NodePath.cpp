@@ -134,10 +134,7 @@ Node* NodePath::find(Node* root) const {
 }
 
 bool NodePath::isShown(const Node* node) {
-    if (!node) return false;
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
+    return node && node->isVisibleInTree();
 }
 
 std::string NodePath::pictureOf(const Node* node) {

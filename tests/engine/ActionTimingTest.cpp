@@ -36,6 +36,31 @@ float opacity(Node* n) { return n->getOpacity(); }
 
 class ActionTiming : public EngineFixture {};
 
+// Writes its name into a shared list on each step; done after `steps` steps.
+class Stepper : public Action {
+public:
+    static Stepper* create(std::vector<std::string>* out, std::string name, int steps) {
+        auto* s = new Stepper();
+        s->out_ = out;
+        s->name_ = std::move(name);
+        s->steps_ = steps;
+        return autoreleased(s);
+    }
+    float step(float) override {
+        out_->push_back(name_);
+        ++taken_;
+        return 0.f;
+    }
+    bool isDone() const override { return taken_ >= steps_; }
+    Action* clone() const override { return create(out_, name_, steps_); }
+
+private:
+    std::vector<std::string>* out_ = nullptr;
+    std::string name_;
+    int steps_ = 0;
+    int taken_ = 0;
+};
+
 TEST_F(ActionTiming, ValuesAfterEachStep) {
     const float s = 1.70158f;
     const std::vector<TimingCase> cases = {
@@ -172,6 +197,22 @@ TEST_F(ActionTiming, RepeatRunsInstantsEachTime) {
     node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.f), CallFunc::create([&] { ++forever; }))));
     director()->advance(0.5f);
     EXPECT_EQ(forever, 30);  // once a frame, never a tight loop
+}
+
+TEST_F(ActionTiming, TargetsStepInArrivalOrderWhenOneLeaves) {
+    std::vector<std::string> order;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    for (Node* n : {a, b, c}) scene->addChild(n);
+    a->runAction(Stepper::create(&order, "a", 2));
+    b->runAction(Stepper::create(&order, "b", 100));
+    director()->stepFrame();
+    c->runAction(Stepper::create(&order, "c", 100));
+    director()->stepFrame();  // a's action ends here
+    director()->stepFrame();
+    director()->stepFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "b", "c", "b", "c", "b", "c"}));
 }
 
 TEST_F(ActionTiming, StoppingHeadMiddleOrTailLeavesCurrentValues) {

@@ -237,6 +237,30 @@ TEST_F(TableTest, CellsAreMadeOncePerIndexUntilReload) {
     EXPECT_EQ(t->getContentOffset(), Vec2(0, 80));          // kept inside the new bounds
 }
 
+TEST_F(TableTest, OnlyCellsInsideTheVisibleStretchAreAsked) {
+    // Starts 0, 50, 50, 100, 100, 100, 160, 200 in a row 100 wide: empty cells
+    // sit on the view's edges, where touching counts only on the near side.
+    Cells cells({50, 0, 50, 0, 0, 60, 40, 0}, false);
+    TableView* t = table(cells, ScrollView::Direction::Horizontal);
+    const struct {
+        float offsetX;
+        std::vector<long> asked;
+    } cases[] = {
+        {0.f, {0, 1, 2}},
+        {-50.f, {1, 2, 3, 4, 5}},
+        {-75.f, {2, 3, 4, 5, 6}},
+        {-100.f, {3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        t->setContentOffset(Vec2(c.offsetX, 0));
+        cells.asked.clear();
+        t->reloadData();  // asks again for what is in view at this offset
+        std::vector<long> asked;
+        for (const auto& entry : cells.asked) asked.push_back(entry.first);
+        EXPECT_EQ(asked, c.asked) << "offset " << c.offsetX;
+    }
+}
+
 TEST_F(TableTest, ForwardedTouchesWorkWithoutTheTablesOwnListener) {
     Cells cells({50, 80, 100, 30, 60});
     TableView* t = table(cells);
