@@ -78,6 +78,17 @@ bool FileUtils::getContents(const std::string& name, std::string& out) const {
     return true;
 }
 
+std::string FileUtils::pathBeside(const std::string& name, const std::string& folder) const {
+    if (name.empty() || folder.empty() || isAbsolute(name)) return name;
+    const std::string beside = join(folder, name);
+    return isFileExist(beside) ? beside : name;
+}
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 void FileUtils::reset() {
     root_.clear();
     searchPaths_.clear();

@@ -51,21 +51,11 @@ int readInt(const PlistValue& dict, const char* key, int def) {
     return static_cast<int>(v);
 }
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The texture named by a particle file: next to the file first, then through
 // the search paths.
 Texture2D* loadParticleTexture(const std::string& name, const std::string& dir) {
     if (name.empty()) return nullptr;
-    TextureCache& cache = TextureCache::getInstance();
-    if (!dir.empty() && name[0] != '/') {
-        const std::string beside = dir + "/" + name;
-        if (FileUtils::getInstance().isFileExist(beside)) return cache.addImage(beside);
-    }
-    return cache.addImage(name);  // logs the name when it is missing
+    return TextureCache::getInstance().addImage(FileUtils::getInstance().pathBeside(name, dir));  // logs a missing name
 }
 
 }  // namespace
@@ -195,7 +185,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         if (system) system->sourceFile_ = plistFile;
         return system;
     }
-    return createWithData(text, plistFile, directoryOf(path));
+    return createWithData(text, plistFile, FileUtils::directoryOf(path));
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
