@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -151,16 +150,8 @@ Image::Image(int width, int height, Color4B fill) {
 
 bool Image::loadFromFile(const std::string& path) {
     *this = Image();
-    // One read of the whole file: byte-wise stream iterators cost more than the inflate of a small picture.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     std::string bytes;
-    if (length >= 0 && length <= std::streamoff(INT32_MAX)) {
-        bytes.resize(static_cast<size_t>(length));
-        in.seekg(0);
-        in.read(&bytes[0], length);
-    }
-    if (length < 0 || !in) {
+    if (!FileUtils::readFile(path, bytes)) {  // thread-safe: decode workers call this
         log("Image: cannot read %s", path.c_str());
         return false;
     }
