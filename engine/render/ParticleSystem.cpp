@@ -7,6 +7,7 @@
 #include "engine/formats/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/DrawSpace.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -351,9 +352,7 @@ std::vector<Vec2> ParticleSystem::getParticlePositions() const {
 void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     // Particles are kept in world space; whatever space this draw is in
     // (a render texture may move the root), map world into it.
-    const AffineTransform nodeToWorld = getNodeToWorldTransform();
-    const float det = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c;
-    lastDrawMap_ = det != 0.f ? world * nodeToWorld.inverse() : AffineTransform::identity();
+    lastDrawMap_ = worldToDrawSpace(*this, world);
     if (particles_.empty()) return;
 
     const size_t n = particles_.size();
