@@ -216,10 +216,7 @@ private:
         return false;
     }
 
-    static uint8_t toByte(double v) {
-        const float f = JsonChecker::clampf(v, 0.f, 255.f);
-        return static_cast<uint8_t>(f + 0.5f);
-    }
+    static uint8_t toByte(double v) { return roundToByte(JsonChecker::clampf(v, 0.f, 255.f)); }
 
     bool readScale(const Value& v, Vec2& out, const char* what) {
         if (v.IsNumber()) {

@@ -13,7 +13,6 @@
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.f;
 const char* const kUpdateKey = "particle_system_update";
 
@@ -26,11 +25,7 @@ uint64_t splitmix(uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-uint8_t toByte(float unit) {
-    if (!(unit > 0.f)) return 0;  // also NaN
-    if (unit >= 1.f) return 255;
-    return static_cast<uint8_t>(unit * 255.f + 0.5f);
-}
+uint8_t toByte(float unit) { return roundToByte(unit * 255.f); }
 
 float clamp01(float v) {
     if (!(v > 0.f)) return 0.f;
