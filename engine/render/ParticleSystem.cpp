@@ -60,10 +60,9 @@ Texture2D* loadParticleTexture(const std::string& name, const std::string& dir) 
 // ParticleConfig
 
 BlendMode ParticleConfig::blendMode() const {
-    constexpr int ONE = 1, SRC_ALPHA = 770, ONE_MINUS_SRC_ALPHA = 771;
+    constexpr int ONE = 1, ONE_MINUS_SRC_ALPHA = 771;
     if (blendDestination == ONE) return BlendMode::Additive;  // 770/1, 1/1
     if (blendSource == ONE && blendDestination == ONE_MINUS_SRC_ALPHA) return BlendMode::Premultiplied;
-    (void)SRC_ALPHA;
     return BlendMode::Alpha;  // 770/771 and anything we do not know
 }
 

@@ -3,7 +3,6 @@
 #include <SDL2/SDL_image.h>  // IMG_Init, once on the main thread before any worker decodes
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
