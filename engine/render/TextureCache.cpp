@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL2/SDL_image.h>  // IMG_Init, once on the main thread before any worker decodes
+#include <SDL2/SDL_thread.h>  // SDL_TLSCleanup on the workers
 
 #include <algorithm>
 #include <condition_variable>
@@ -256,6 +257,9 @@ TextureCache::PrefetchId TextureCache::prefetch(const std::vector<std::string>& 
             }
             Image image;
             const bool ok = image.loadFromFile(job->path);  // logs the file when it fails
+            // A failed decode leaves SDL's error text in this thread's storage,
+            // which SDL frees only for threads it made itself.
+            if (!ok) SDL_TLSCleanup();
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
                 job->image = std::move(image);
