@@ -1,6 +1,9 @@
 #include "engine/actions/ActionEase.h"
 
+#include <cmath>  // cos, sin for the sine curves
+
 #include "engine/base/Log.h"
+#include "engine/base/Types.h"  // kPi
 
 namespace engine {
 
@@ -8,6 +11,12 @@ namespace easing {
 namespace {
 constexpr float kOvershoot = 1.70158f;
 }
+float quadIn(float t) { return t * t; }
+float quadOut(float t) { return 1.f - (1.f - t) * (1.f - t); }
+float quadInOut(float t) { return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t); }
+float sineIn(float t) { return 1.f - std::cos(t * kPi * 0.5f); }
+float sineOut(float t) { return std::sin(t * kPi * 0.5f); }
+float sineInOut(float t) { return 0.5f * (1.f - std::cos(t * kPi)); }
 float backIn(float t) {
     if (t == 0.f || t == 1.f) return t;
     return t * t * ((kOvershoot + 1.f) * t - kOvershoot);

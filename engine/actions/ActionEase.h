@@ -6,7 +6,14 @@
 
 namespace engine {
 
+// Curves from progress 0..1 to eased progress: 0 at 0, 1 at 1.
 namespace easing {
+float quadIn(float t);
+float quadOut(float t);
+float quadInOut(float t);
+float sineIn(float t);
+float sineOut(float t);
+float sineInOut(float t);
 float backIn(float t);
 float backOut(float t);
 float backInOut(float t);

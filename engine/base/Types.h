@@ -7,6 +7,15 @@
 
 namespace engine {
 
+constexpr float kPi = 3.14159265358979323846f;
+
+// A value on the 0..255 scale rounded to the nearest byte; below 0 and NaN give 0.
+constexpr uint8_t roundToByte(float v) {
+    if (!(v > 0.f)) return 0;
+    if (v >= 255.f) return 255;
+    return static_cast<uint8_t>(v + 0.5f);
+}
+
 struct Vec2 {
     float x = 0.f;
     float y = 0.f;

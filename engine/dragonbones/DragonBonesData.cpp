@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>  // cos, sin, fmod
 
+#include "engine/actions/ActionEase.h"  // the quad and sine curves
 #include "engine/formats/JsonChecker.h"
 #include "engine/scene/Texture2D.h"
 
@@ -10,15 +11,15 @@ namespace engine {
 namespace {
 
 using Value = rapidjson::Value;
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kMaxCoord = 1e6f;
 constexpr float kMaxScale = 1e4f;
 
+// The skeleton format's quad in-out is the sine curve.
 float quad(DBTween::Kind kind, float p) {
     switch (kind) {
-        case DBTween::Kind::QuadIn: return p * p;
-        case DBTween::Kind::QuadOut: return 1.f - (1.f - p) * (1.f - p);
-        case DBTween::Kind::QuadInOut: return 0.5f * (1.f - std::cos(p * kPi));
+        case DBTween::Kind::QuadIn: return easing::quadIn(p);
+        case DBTween::Kind::QuadOut: return easing::quadOut(p);
+        case DBTween::Kind::QuadInOut: return easing::sineInOut(p);
         default: return p;
     }
 }

@@ -43,9 +43,7 @@ bool DragonBonesFactory::loadTextureAtlasData(const std::string& atlasFile) {
         atlas_.reset();
         return false;
     }
-    const size_t slash = path.rfind('/');
-    return atlasFromText(text, atlasFile, slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-                         nullptr);
+    return atlasFromText(text, atlasFile, FileUtils::directoryOf(path), nullptr);
 }
 
 bool DragonBonesFactory::parseTextureAtlasData(const std::string& json, const std::string& name, Texture2D* texture) {
@@ -63,11 +61,7 @@ bool DragonBonesFactory::atlasFromText(const std::string& json, const std::strin
     }
     if (!texture && !data->imagePath.empty()) {
         // Next to the atlas first; then the name as written, through the search paths.
-        FileUtils& files = FileUtils::getInstance();
-        if (!folder.empty() && data->imagePath[0] != '/' && files.isFileExist(folder + data->imagePath))
-            texture = TextureCache::getInstance().addImage(folder + data->imagePath);
-        else
-            texture = TextureCache::getInstance().addImage(data->imagePath);
+        texture = TextureCache::getInstance().addImage(FileUtils::getInstance().pathBeside(data->imagePath, folder));
     }
     if (!texture) log("DragonBones: %s: no atlas picture; nothing will be drawn", name.c_str());
     if (texture) texture->retain();

@@ -216,10 +216,7 @@ private:
         return false;
     }
 
-    static uint8_t toByte(double v) {
-        const float f = JsonChecker::clampf(v, 0.f, 255.f);
-        return static_cast<uint8_t>(f + 0.5f);
-    }
+    static uint8_t toByte(double v) { return roundToByte(JsonChecker::clampf(v, 0.f, 255.f)); }
 
     bool readScale(const Value& v, Vec2& out, const char* what) {
         if (v.IsNumber()) {
@@ -482,7 +479,7 @@ private:
             for (const Value& c : children->value.GetArray()) listNode(c, depth + 1);
     }
 
-    // The texture as ParticleSystem looks for it: beside the file first, then by name.
+    // The texture as ParticleSystem looks for it (FileUtils::pathBeside): beside the file first, then by name.
     void listParticle(const std::string& file) {
         FileUtils& files = FileUtils::getInstance();
         const std::string path = files.fullPathForFilename(file);
@@ -490,15 +487,7 @@ private:
         if (path.empty() || !files.getContents(path, text)) return;
         const std::string name = PropertyList::parse(text, file)["textureFileName"].asString();
         if (name.empty()) return;
-        const size_t slash = path.find_last_of('/');
-        if (slash != std::string::npos && name[0] != '/') {
-            const std::string beside = path.substr(0, slash) + "/" + name;
-            if (files.isFileExist(beside)) {
-                addUnique(beside);
-                return;
-            }
-        }
-        addUnique(name);
+        addUnique(files.pathBeside(name, FileUtils::directoryOf(path)));
     }
 
     std::vector<std::string> files_;  // full paths being listed, outermost first

@@ -1,7 +1,7 @@
 #include "engine/formats/LayoutTimeline.h"
 
 #include <algorithm>
-#include <cmath>  // cos, sin, floor for the easings and frame snapping
+#include <cmath>  // floor for frame snapping
 
 #include "engine/actions/ActionEase.h"
 #include "engine/base/Log.h"
@@ -11,7 +11,6 @@
 
 namespace engine {
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 // A frame number this close to a whole frame is that frame, so float time
 // steps land exactly on keyframes.
 constexpr double kFrameSnap = 1e-3;
@@ -37,10 +36,6 @@ constexpr NamedProperty kProperties[] = {
     {"picture", LayoutProperty::Picture},
 };
 
-uint8_t toByte(float v) {
-    const float r = std::floor(v + 0.5f);
-    return static_cast<uint8_t>(r < 0.f ? 0.f : (r > 255.f ? 255.f : r));
-}
 }  // namespace
 
 bool parseLayoutEase(const std::string& name, LayoutEase& out) {
@@ -67,12 +62,12 @@ float applyLayoutEase(LayoutEase ease, float t) {
     switch (ease) {
         case LayoutEase::Step: return 0.f;
         case LayoutEase::Linear: return t;
-        case LayoutEase::QuadIn: return t * t;
-        case LayoutEase::QuadOut: return 1.f - (1.f - t) * (1.f - t);
-        case LayoutEase::QuadInOut: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
-        case LayoutEase::SineIn: return 1.f - std::cos(t * kPi * 0.5f);
-        case LayoutEase::SineOut: return std::sin(t * kPi * 0.5f);
-        case LayoutEase::SineInOut: return 0.5f * (1.f - std::cos(t * kPi));
+        case LayoutEase::QuadIn: return easing::quadIn(t);
+        case LayoutEase::QuadOut: return easing::quadOut(t);
+        case LayoutEase::QuadInOut: return easing::quadInOut(t);
+        case LayoutEase::SineIn: return easing::sineIn(t);
+        case LayoutEase::SineOut: return easing::sineOut(t);
+        case LayoutEase::SineInOut: return easing::sineInOut(t);
         case LayoutEase::BackIn: return easing::backIn(t);
         case LayoutEase::BackOut: return easing::backOut(t);
         case LayoutEase::BackInOut: return easing::backInOut(t);
@@ -154,9 +149,9 @@ void LayoutTimeline::applyTrack(const Track& track, double frame) {
         case LayoutProperty::Position: node->setPosition(v[0], v[1]); break;
         case LayoutProperty::Scale: node->setScale(v[0], v[1]); break;
         case LayoutProperty::Rotation: node->setRotation(v[0]); break;
-        case LayoutProperty::Opacity: node->setOpacity(toByte(v[0])); break;
+        case LayoutProperty::Opacity: node->setOpacity(roundToByte(v[0])); break;
         case LayoutProperty::Visible: node->setVisible(v[0] != 0.f); break;
-        case LayoutProperty::Color: node->setColor(Color3B(toByte(v[0]), toByte(v[1]), toByte(v[2]))); break;
+        case LayoutProperty::Color: node->setColor(Color3B(roundToByte(v[0]), roundToByte(v[1]), roundToByte(v[2]))); break;
         case LayoutProperty::Picture:
             if (a.texture) {
                 auto* sprite = dynamic_cast<Sprite*>(node);

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>  // INT32_MAX, the largest file read whole
 #include <fstream>
-#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -67,15 +67,36 @@ bool FileUtils::getContents(const std::string& name, std::string& out) const {
         log("FileUtils: file not found: %s", name.c_str());
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!readFile(path, out)) {
         log("FileUtils: cannot open %s", path.c_str());
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
     return true;
+}
+
+bool FileUtils::readFile(const std::string& fullPath, std::string& out) {
+    // One read of the whole file: streaming it through a buffer or byte-wise
+    // iterators costs more than the inflate of a small picture.
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (length < 0 || length > std::streamoff(INT32_MAX)) return false;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    in.seekg(0);
+    in.read(&bytes[0], length);
+    if (!in) return false;
+    out = std::move(bytes);
+    return true;
+}
+
+std::string FileUtils::pathBeside(const std::string& name, const std::string& folder) const {
+    if (name.empty() || folder.empty() || isAbsolute(name)) return name;
+    const std::string beside = join(folder, name);
+    return isFileExist(beside) ? beside : name;
+}
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 void FileUtils::reset() {

@@ -26,6 +26,16 @@ public:
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // Whole file contents; false (and a log line) when it cannot be read.
     bool getContents(const std::string& name, std::string& out) const;
+    // The whole file at fullPath in one read, with no search paths and no
+    // cache, so decode workers may call it; false (no log line) when it
+    // cannot be read.
+    static bool readFile(const std::string& fullPath, std::string& out);
+    // A picture or data file named inside another file: folder/name when that
+    // file exists, else name as given, for the search paths. An absolute name
+    // or an empty folder gives name. Every loader and the prefetch lister use
+    // this, so a page prefetches exactly what its loaders will open.
+    std::string pathBeside(const std::string& name, const std::string& folder) const;
+    static std::string directoryOf(const std::string& path);  // without the last '/'; "" when there is none
 
     void reset();  // no search paths, no root
 

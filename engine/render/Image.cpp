@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -55,13 +54,14 @@ bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<uint
     return true;
 }
 
+uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+
 // libpng, fed a PNG cut short inside a chunk, can warn forever; so a PNG is
 // decoded only when its chunks all lie inside the bytes and end with IEND.
 bool pngChunksComplete(const uint8_t* data, size_t size) {
     size_t at = 8;  // after the signature
     while (at + 12 <= size) {
-        const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
-                                (uint32_t(data[at + 2]) << 8) | uint32_t(data[at + 3]);
+        const uint32_t length = be32(data + at);
         if (length > 0x7fffffffu || size - at - 12 < length) return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
         at += 12 + size_t(length);
@@ -70,8 +70,6 @@ bool pngChunksComplete(const uint8_t* data, size_t size) {
 }
 
 constexpr uint32_t kMaxSide = 8192;  // larger pictures are refused before anything is allocated
-
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 
 // IHDR comes first: width and height are its first eight bytes.
 bool pngSizeAllowed(const uint8_t* data, size_t size) {
@@ -151,16 +149,8 @@ Image::Image(int width, int height, Color4B fill) {
 
 bool Image::loadFromFile(const std::string& path) {
     *this = Image();
-    // One read of the whole file: byte-wise stream iterators cost more than the inflate of a small picture.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     std::string bytes;
-    if (length >= 0 && length <= std::streamoff(INT32_MAX)) {
-        bytes.resize(static_cast<size_t>(length));
-        in.seekg(0);
-        in.read(&bytes[0], length);
-    }
-    if (length < 0 || !in) {
+    if (!FileUtils::readFile(path, bytes)) {  // thread-safe: decode workers call this
         log("Image: cannot read %s", path.c_str());
         return false;
     }

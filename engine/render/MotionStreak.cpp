@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/DrawSpace.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -84,16 +85,14 @@ void MotionStreak::update(float dt) {
 }
 
 void MotionStreak::draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
-    // The strip: every kept point, then the live head when it has moved on.
-    std::vector<Point> strip(points_.begin(), points_.end());
+    // The strip: every kept point, then the live head when it has moved on,
+    // as one more point of age 0 past the end of points_ (nothing is copied).
     const Vec2 head = headInWorld();
-    if (strip.empty() || strip.back().position != head) strip.push_back(Point{head, 0.f});
-    const size_t n = strip.size();
+    const size_t kept = points_.size();
+    const size_t n = kept + (points_.empty() || points_.back().position != head ? 1 : 0);
     if (n < 2 || !(strokeWidth_ > 0.f)) return;
 
-    const AffineTransform nodeToWorld = getNodeToWorldTransform();
-    const float det = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c;
-    const AffineTransform map = det != 0.f ? world * nodeToWorld.inverse() : AffineTransform::identity();
+    const AffineTransform map = worldToDrawSpace(*this, world);
     const Color3B tint(static_cast<uint8_t>(unsigned(streakColor_.r) * color.r / 255),
                        static_cast<uint8_t>(unsigned(streakColor_.g) * color.g / 255),
                        static_cast<uint8_t>(unsigned(streakColor_.b) * color.b / 255));
@@ -101,19 +100,29 @@ void MotionStreak::draw(RenderQueue& queue, const AffineTransform& world, uint8_
     vertices_.resize(n * 2);
     const float half = strokeWidth_ * 0.5f;
     Vec2 normal(0.f, 1.f);
+    // A window of three points slides along the strip, read in order through
+    // deque iterators, which step more cheaply than indexing.
+    auto next = points_.cbegin();
+    auto nextPosition = [&] { return next != points_.cend() ? (next++)->position : head; };
+    auto ageOf = points_.cbegin();
+    Vec2 at = nextPosition(), behind = at, ahead = nextPosition();
     for (size_t i = 0; i < n; ++i) {
-        const Vec2 ahead = strip[std::min(i + 1, n - 1)].position;
-        const Vec2 behind = strip[i > 0 ? i - 1 : 0].position;
+        if (i > 0) {
+            behind = at;
+            at = ahead;
+            if (i + 1 < n) ahead = nextPosition();  // the last point is its own ahead
+        }
         const Vec2 tangent = ahead - behind;
         const float len = tangent.length();
         if (len > 0.f) normal = Vec2(-tangent.y / len, tangent.x / len);
-        const float life = 1.f - strip[i].age / fadeTime_;  // 0 at the tail's end, 1 at the head
+        const float age = i < kept ? (ageOf++)->age : 0.f;
+        const float life = 1.f - age / fadeTime_;  // 0 at the tail's end, 1 at the head
         const Color4B vc(tint.r, tint.g, tint.b, scaleByte(opacity, life));
         const float u = static_cast<float>(i) / static_cast<float>(n - 1);
         Vertex& left = vertices_[i * 2];
         Vertex& right = vertices_[i * 2 + 1];
-        left.position = map.apply(strip[i].position + normal * half);
-        right.position = map.apply(strip[i].position - normal * half);
+        left.position = map.apply(at + normal * half);
+        right.position = map.apply(at - normal * half);
         left.color = right.color = vc;
         left.u = right.u = u;
         left.v = 0.f;

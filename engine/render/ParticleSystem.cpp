@@ -7,12 +7,12 @@
 #include "engine/formats/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/DrawSpace.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.f;
 const char* const kUpdateKey = "particle_system_update";
 
@@ -25,11 +25,7 @@ uint64_t splitmix(uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-uint8_t toByte(float unit) {
-    if (!(unit > 0.f)) return 0;  // also NaN
-    if (unit >= 1.f) return 255;
-    return static_cast<uint8_t>(unit * 255.f + 0.5f);
-}
+uint8_t toByte(float unit) { return roundToByte(unit * 255.f); }
 
 float clamp01(float v) {
     if (!(v > 0.f)) return 0.f;
@@ -51,21 +47,11 @@ int readInt(const PlistValue& dict, const char* key, int def) {
     return static_cast<int>(v);
 }
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The texture named by a particle file: next to the file first, then through
 // the search paths.
 Texture2D* loadParticleTexture(const std::string& name, const std::string& dir) {
     if (name.empty()) return nullptr;
-    TextureCache& cache = TextureCache::getInstance();
-    if (!dir.empty() && name[0] != '/') {
-        const std::string beside = dir + "/" + name;
-        if (FileUtils::getInstance().isFileExist(beside)) return cache.addImage(beside);
-    }
-    return cache.addImage(name);  // logs the name when it is missing
+    return TextureCache::getInstance().addImage(FileUtils::getInstance().pathBeside(name, dir));  // logs a missing name
 }
 
 }  // namespace
@@ -74,10 +60,9 @@ Texture2D* loadParticleTexture(const std::string& name, const std::string& dir) 
 // ParticleConfig
 
 BlendMode ParticleConfig::blendMode() const {
-    constexpr int ONE = 1, SRC_ALPHA = 770, ONE_MINUS_SRC_ALPHA = 771;
+    constexpr int ONE = 1, ONE_MINUS_SRC_ALPHA = 771;
     if (blendDestination == ONE) return BlendMode::Additive;  // 770/1, 1/1
     if (blendSource == ONE && blendDestination == ONE_MINUS_SRC_ALPHA) return BlendMode::Premultiplied;
-    (void)SRC_ALPHA;
     return BlendMode::Alpha;  // 770/771 and anything we do not know
 }
 
@@ -195,7 +180,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         if (system) system->sourceFile_ = plistFile;
         return system;
     }
-    return createWithData(text, plistFile, directoryOf(path));
+    return createWithData(text, plistFile, FileUtils::directoryOf(path));
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
@@ -361,9 +346,7 @@ std::vector<Vec2> ParticleSystem::getParticlePositions() const {
 void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     // Particles are kept in world space; whatever space this draw is in
     // (a render texture may move the root), map world into it.
-    const AffineTransform nodeToWorld = getNodeToWorldTransform();
-    const float det = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c;
-    lastDrawMap_ = det != 0.f ? world * nodeToWorld.inverse() : AffineTransform::identity();
+    lastDrawMap_ = worldToDrawSpace(*this, world);
     if (particles_.empty()) return;
 
     const size_t n = particles_.size();

@@ -1,9 +1,9 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL2/SDL_image.h>  // IMG_Init, once on the main thread before any worker decodes
+#include <SDL2/SDL_thread.h>  // SDL_TLSCleanup on the workers
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -119,18 +119,24 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         ++stats_.hits;
         return it->second;
     }
-    if (Texture2D* landed = takeInFlight(path)) return landed;
-    if (!loader_) {
-        log("TextureCache: no image decoder installed; cannot load %s", path.c_str());
-        return nullptr;
-    }
-    ++stats_.misses;
-    Texture2D* texture = loader_(path);
-    if (!texture) {
+    // One decode path: a prefetch in flight hands over the worker's result, or
+    // is cancelled and decoded here, never both.
+    Taken taken = takeInFlight(path);
+    Texture2D* texture = taken.texture;
+    if (!taken.inFlight || taken.decodeHere) {
+        if (!loader_) {
+            log("TextureCache: no image decoder installed; cannot load %s", path.c_str());
+        } else {
+            ++stats_.misses;
+            texture = loader_(path);
+            if (!texture) log("TextureCache: cannot decode %s", path.c_str());
+        }
+    } else if (!texture) {
         log("TextureCache: cannot decode %s", path.c_str());
-        return nullptr;
     }
-    return cacheDecoded(path, texture);
+    if (texture) cacheDecoded(path, texture);
+    if (taken.inFlight) settleTaken(taken, texture);
+    return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
@@ -177,9 +183,10 @@ namespace {
 
 // Lands one job: every batch waiting for it takes the texture (null: the
 // picture failed) and counts down; the ids of batches now complete are added to due.
-void settle(std::unordered_map<TextureCache::PrefetchId, PrefetchBatch>& batches, const PrefetchJob& job,
-            Texture2D* texture, std::vector<TextureCache::PrefetchId>& due) {
-    for (TextureCache::PrefetchId id : job.waiters) {
+void settle(std::unordered_map<TextureCache::PrefetchId, PrefetchBatch>& batches,
+            const std::vector<TextureCache::PrefetchId>& waiters, Texture2D* texture,
+            std::vector<TextureCache::PrefetchId>& due) {
+    for (TextureCache::PrefetchId id : waiters) {
         auto it = batches.find(id);
         if (it == batches.end()) continue;
         PrefetchBatch& batch = it->second;
@@ -250,6 +257,9 @@ TextureCache::PrefetchId TextureCache::prefetch(const std::vector<std::string>& 
             }
             Image image;
             const bool ok = image.loadFromFile(job->path);  // logs the file when it fails
+            // A failed decode leaves SDL's error text in this thread's storage,
+            // which SDL frees only for threads it made itself.
+            if (!ok) SDL_TLSCleanup();
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
                 job->image = std::move(image);
@@ -292,44 +302,41 @@ void TextureCache::deliverPrefetched() {
                 ++stats_.prefetchDecodes;
             }
         }
-        settle(state.batches, *job, texture, due);
+        settle(state.batches, job->waiters, texture, due);
     }
     runDone(due);
 }
 
-Texture2D* TextureCache::takeInFlight(const std::string& path) {
+TextureCache::Taken TextureCache::takeInFlight(const std::string& path) {
+    Taken taken;
     Prefetcher& state = *prefetcher_;
     auto it = state.jobs.find(path);
-    if (it == state.jobs.end()) return nullptr;
+    if (it == state.jobs.end()) return taken;
     std::shared_ptr<PrefetchJob> job = it->second;
     state.jobs.erase(it);
-    bool decodeHere = false;
+    taken.inFlight = true;
+    taken.waiters = job->waiters;
     {
         std::unique_lock<std::mutex> lock(state.mutex);
         if (!job->started) {
             job->cancelled = true;  // the worker skips it; decoding here is quicker than queueing
-            decodeHere = true;
-        } else {
-            state.landed.wait(lock, [&] { return job->finished; });
+            taken.decodeHere = true;
+            return taken;
         }
+        state.landed.wait(lock, [&] { return job->finished; });
     }
-    Texture2D* texture = nullptr;
-    if (decodeHere) {
-        ++stats_.misses;
-        texture = loader_ ? loader_(path) : nullptr;
-    } else {
-        ++stats_.waits;
-        ++stats_.prefetchDecodes;
-        if (job->ok) texture = Texture2D::createWithImage(std::move(job->image));
-    }
-    if (texture) cacheDecoded(path, texture);
-    else log("TextureCache: cannot decode %s", path.c_str());
+    ++stats_.waits;
+    ++stats_.prefetchDecodes;
+    if (job->ok) taken.texture = Texture2D::createWithImage(std::move(job->image));
+    // If the worker had finished, its entry in decoded is skipped on delivery: the job left jobs above.
+    return taken;
+}
+
+void TextureCache::settleTaken(const Taken& taken, Texture2D* texture) {
     std::vector<PrefetchId> due;
-    settle(state.batches, *job, texture, due);
+    settle(prefetcher_->batches, taken.waiters, texture, due);
     // Done callbacks never run inside the build that asked for this picture.
     if (!due.empty()) Director::getInstance()->post([due] { TextureCache::getInstance().runDone(due); });
-    // If the worker had finished, its entry in decoded is skipped on delivery: the job left jobs above.
-    return texture;
 }
 
 void TextureCache::runDone(const std::vector<PrefetchId>& ids) {

@@ -91,7 +91,16 @@ private:
     TextureCache();
     ~TextureCache();  // never run: the cache lives for the whole process
     Texture2D* cacheDecoded(const std::string& path, Texture2D* texture);  // retains; replaces nothing
-    Texture2D* takeInFlight(const std::string& path);                      // null when not in flight
+    // What addImage takes over from a prefetch still in flight for a picture.
+    struct Taken {
+        bool inFlight = false;         // some batches wait for this picture: settle them
+        bool decodeHere = false;       // no worker had started it: addImage decodes it
+        Texture2D* texture = nullptr;  // the worker's picture; null when it failed or decodeHere
+        std::vector<PrefetchId> waiters;
+    };
+    // Cancels the job when no worker has started it, else waits for the worker. Never decodes.
+    Taken takeInFlight(const std::string& path);
+    void settleTaken(const Taken& taken, Texture2D* texture);  // texture null: the picture failed
     void cancelAllPrefetches();  // no done runs; the workers carry on
     void runDone(const std::vector<PrefetchId>& ids);  // the done of each batch still there
     bool hasDefaultLoader() const;

@@ -13,7 +13,6 @@
 namespace engine {
 namespace {
 unsigned g_nextArrival = 1;
-constexpr float kPi = 3.14159265358979323846f;
 
 // Children of a node, each retained, so a walk survives changes to the tree.
 class ChildSnapshot {

@@ -207,6 +207,34 @@ TEST_F(PrefetchTest, ABuildThatCannotWaitTakesPicturesStillInFlight) {
     cache().endPrefetch(id);
 }
 
+// A build asking for a broken picture the workers were given: taken before a
+// worker starts it or after one has failed, it is decoded once and logged once.
+TEST_F(PrefetchTest, ABrokenPictureInFlightIsDecodedAndLoggedOnce) {
+    const std::string broken = "broken.png";
+    std::filesystem::copy_file(dir + "/" + name(0), dir + "/" + broken);
+    std::filesystem::resize_file(dir + "/" + broken, 60);  // cut short inside its first chunk
+    for (int delayMs : {0, 50}) {
+        SCOPED_TRACE(delayMs);
+        cache().removeAllTextures();
+        logLines.clear();
+        int doneCalls = 0;
+        const auto id = cache().prefetch({broken}, [&] { ++doneCalls; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        EXPECT_EQ(cache().addImage(broken), nullptr);
+        ASSERT_TRUE(stepUntilDone(id));
+        EXPECT_EQ(doneCalls, 1);
+        int decoderLines = 0, cacheLines = 0;
+        for (const std::string& line : logLines) {
+            if (line.find(broken) == std::string::npos) continue;
+            if (line.rfind("Image:", 0) == 0) ++decoderLines;
+            if (line.rfind("TextureCache: cannot decode", 0) == 0) ++cacheLines;
+        }
+        EXPECT_EQ(decoderLines, 1);
+        EXPECT_EQ(cacheLines, 1);
+        cache().endPrefetch(id);
+    }
+}
+
 // Every way of dropping a prefetch half way: its done never runs, nothing it
 // decoded is held any more, and a later prefetch works.
 TEST_F(PrefetchTest, CancellingHalfWayIsSafe) {
