@@ -224,7 +224,7 @@ TEST_F(PrefetchTest, ABrokenPictureInFlightIsDecodedAndLoggedOnce) {
         ASSERT_TRUE(stepUntilDone(id));
         EXPECT_EQ(doneCalls, 1);
         int decoderLines = 0, cacheLines = 0;
-        for (const std::string& line : logLines) {
+        for (const std::string& line : logLines.lines()) {
             if (line.find(broken) == std::string::npos) continue;
             if (line.rfind("Image:", 0) == 0) ++decoderLines;
             if (line.rfind("TextureCache: cannot decode", 0) == 0) ++cacheLines;
