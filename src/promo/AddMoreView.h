@@ -45,11 +45,14 @@ protected:
 private:
     engine::Node* slots() const;      // "root"
     engine::Node* nameRoot() const;   // "name_root"
-    void fillIcon(engine::Node* slot, bool hot, int index);
+    // Fills slot with the app at index of the hot or new list; the first try goes on to the next slot.
+    void fillIcon(engine::Node* slot, bool hot, int index, bool first);
     void fillPool();
     void startWobble();
 
     bool active_ = false;
+    bool wobbling_ = false;
+    int waiting_ = 0;  // bubbles tried whose picture has not arrived yet
     int filled_ = 0;
     int lastIndex_ = -1;
     std::vector<int> pool_;

@@ -174,6 +174,11 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
     const std::vector<std::string> installed = TikoData::getInstance()->getAppList();
     std::vector<APP_TYPE>& kept = apps(list);
     for (const PromoAppFields& fields : parsed.apps) {
+        if (fields.image.empty()) {
+            // Its icon could never arrive, and a slot waiting for it would wait for good.
+            log("AppList : %s: app %s has no app_image; left out", tag, fields.name.c_str());
+            continue;
+        }
         const std::string package = packageNameOf(fields.link);
         if (ishadValueFromVector(installed, package)) {
             log("AppList : package_name = %s is installed", package.c_str());

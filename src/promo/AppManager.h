@@ -1,6 +1,6 @@
 // The cross-promotion feed: asks the promotion service for its three lists of
 // apps (exit dialog, new, hot), drops the apps already installed on the
-// device, keeps the rest in arrival order and downloads their icons, one at a
+// device and those without an icon address, keeps the rest in arrival order and downloads their icons, one at a
 // time, from a ticker on the running scene. The promotion views read the
 // public fields directly.
 //

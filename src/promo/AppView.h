@@ -57,8 +57,9 @@ private:
     engine::Node* gengDuoRoot() const; // "gundong" -> "gengduo"
     void startWaiting();
     void layOut();
-    // Fills slot with the app at index of the new (hot = false) or hot list; then goes on.
-    void fillIcon(engine::Node* slot, bool hot, int index, bool fade);
+    // Fills slot with the app at index of the new (hot = false) or hot list; the
+    // first try then goes on to the next slot, whether the picture is there or not.
+    void fillIcon(engine::Node* slot, bool hot, int index, bool fade, bool first);
     void afterIcon(bool hot);
 
     bool active_ = true;

@@ -22,7 +22,6 @@ using namespace engine;
 
 namespace {
 constexpr float kWaitStep = 0.1f;
-constexpr float kRetry = 0.01f;
 constexpr uint8_t kSpinnerOpacity = 155;
 }  // namespace
 
@@ -116,34 +115,36 @@ void CaiNiXiHuanView::addIcon() {
     if (index < 0) return;  // fewer apps than slots
     Node* slot = root->getChildren()[static_cast<size_t>(filled_)];
     ++filled_;
-    fillIcon(slot, index);
+    fillIcon(slot, index, true);
 }
 
 void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
     const auto& apps = AppManager::getInstance()->huoBaoApps;
     if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) return;
-    fillIcon(slot, static_cast<int>(app - &apps.front()));
+    fillIcon(slot, static_cast<int>(app - &apps.front()), true);
 }
 
-void CaiNiXiHuanView::fillIcon(Node* slot, int index) {
+void CaiNiXiHuanView::fillIcon(Node* slot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     if (index < 0 || index >= static_cast<int>(feed->huoBaoApps.size())) return;
-    Node* ui = getUINode();
-    Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr;
     if (!PromoViewKit::fillSlot(slot, feed->huoBaoApps[static_cast<size_t>(index)])) {
-        if (spinner && slot->getParent()) {  // the one spinner waits on this slot
-            spinner->setVisible(true);
-            spinner->setPosition(ui->convertToNodeSpace(slot->getParent()->convertToWorldSpace(slot->getPosition())));
-        }
+        // The slot looks again; the next slot does not wait for it.
         feed->addPngHttp3(index);
         WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(kRetry), CallFunc::create([this, weakSlot, index] {
-            if (Node* s = weakSlot.get()) fillIcon(s, index);
-        })));
-        return;
+        runAction(Sequence::create(DelayTime::create(PromoViewKit::kPictureWait),
+                                   CallFunc::create([this, weakSlot, index] {
+                                       if (Node* s = weakSlot.get()) fillIcon(s, index, false);
+                                   })));
     }
-    if (spinner) spinner->setVisible(false);
-    addIcon();
+    // The one spinner waits on the first slot still without its icon.
+    Node* ui = getUINode();
+    Node* holder = slot->getParent();
+    if (Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr) {
+        Node* waiting = PromoViewKit::firstWaitingSlot(holder);
+        spinner->setVisible(waiting != nullptr);
+        if (waiting) spinner->setPosition(ui->convertToNodeSpace(holder->convertToWorldSpace(waiting->getPosition())));
+    }
+    if (first) addIcon();
 }
 
 bool CaiNiXiHuanView::onTouchBegan(Touch* touch, Event*) {

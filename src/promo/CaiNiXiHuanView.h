@@ -41,7 +41,8 @@ protected:
 
 private:
     engine::Node* slots() const;  // "bg" -> "kuang_root"
-    void fillIcon(engine::Node* slot, int index);
+    // Fills slot with the hot app at index; the first try goes on to the next slot.
+    void fillIcon(engine::Node* slot, int index, bool first);
     void fillPool();
 
     bool active_ = true;

@@ -44,6 +44,13 @@ Sprite* fillSlot(Node* slot, const APP_TYPE& app, float pad, Node* nameLabel, co
     return icon;
 }
 
+Node* firstWaitingSlot(Node* holder) {
+    if (!holder) return nullptr;
+    for (Node* slot : holder->getChildren())
+        if (slot->isVisible() && slot->getName() != kSpinnerName && !slot->getChildByName("icon")) return slot;
+    return nullptr;
+}
+
 std::string cutName(const std::string& name) {
     constexpr size_t kLimit = 36;
     if (name.size() <= kLimit) return name;

@@ -34,6 +34,14 @@ engine::Sprite* makeSpinner();
 engine::Sprite* fillSlot(engine::Node* slot, const APP_TYPE& app, float pad = 0.f,
                          engine::Node* nameLabel = nullptr, const std::string& shownName = std::string());
 
+// How often a slot that shows its app but not yet its icon looks for the
+// picture again. Such a slot never holds up the slots after it.
+constexpr float kPictureWait = 0.1f;
+
+// The first child of holder that shows an app but still waits for its picture
+// (visible, no "icon" child; the spinner itself aside); null when none.
+engine::Node* firstWaitingSlot(engine::Node* holder);
+
 // The name as the home button's bubbles show it: up to 36 bytes whole; a
 // longer one cut to 36 bytes, or to min(length, 33 + number of "-") when it
 // has dashes, and always back to the last whole UTF-8 character.

@@ -38,7 +38,8 @@ protected:
 
 private:
     engine::Node* slots() const;  // the UI node's "gengduo"
-    void fillIcon(engine::Node* slot, int index);
+    // Fills slot with the exit app at index; the first try goes on to the next slot.
+    void fillIcon(engine::Node* slot, int index, bool first);
     void fillPool();
 
     bool active_ = true;

@@ -2,6 +2,7 @@
 // opens, the app page's rows, taps and drags, the back key on the app page,
 // the banner when the views close, the more-games button's pictures, and the
 // bubbles of the home button with an empty new list and long names.
+#include <functional>
 #include <cstdlib>
 #include <set>
 
@@ -393,6 +394,95 @@ TEST_F(PromoViewsTest, FirstAppPageFadesItsIconsIn) {
     Node* again = later->getUINode()->getChildByName("gundong")->getChildByName("xin")->getChildren().front();
     ASSERT_NE(again->getChildByName("icon"), nullptr) << "filled at once";
     EXPECT_EQ(again->getChildByName("icon")->getOpacity(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Slots whose pictures have not arrived never hold up the slots after them:
+// every view tries all its slots at once, and each one takes its icon
+// whenever its own picture comes.
+TEST_F(PromoViewsTest, SlotsWaitingForTheirPicturesDoNotHoldUpTheOthers) {
+    struct Case {
+        const char* name;
+        std::function<Node*()> open;                              // adds the view, returns it
+        std::function<std::vector<Node*>(Node*)> slotsOf;         // the slots it fills
+        size_t tried;                                             // slots with an app
+    };
+    auto children = [](Node* holder) {
+        std::vector<Node*> out;
+        for (Node* n : holder->getChildren())
+            if (n->getName() != PromoViewKit::kSpinnerName) out.push_back(n);
+        return out;
+    };
+    const Case cases[] = {
+        {"exit dialog",
+         [&] {
+             Node* v = TuiChuView::create();
+             scene->addChild(v);
+             return v;
+         },
+         [&](Node* v) { return children(static_cast<TuiChuView*>(v)->getUINode()->getChildByName("gengduo")); }, 3},
+        {"guess-you-like",
+         [&] {
+             Node* v = CaiNiXiHuanView::create();
+             TikoUiLayer::getInstance()->addChild(v);
+             return v;
+         },
+         [&](Node* v) {
+             return children(static_cast<TikoBaseView*>(v)->getUINode()->getChildByName("bg")->getChildByName("kuang_root"));
+         },
+         3},
+        {"bubbles",
+         [&] {
+             Node* v = AddMoreView::create();
+             scene->addChild(v);
+             return v;
+         },
+         [&](Node* v) { return children(static_cast<TikoBaseView*>(v)->getUINode()->getChildByName("root")); }, 3},
+        {"app page",
+         [&] {
+             Node* v = AppView::create();
+             scene->addChild(v);
+             return v;
+         },
+         [&](Node* v) {
+             auto* page = static_cast<AppView*>(v);
+             std::vector<Node*> out = children(page->getUINode()->getChildByName("gundong")->getChildByName("xin"));
+             for (Node* layer : hotRows(page)->getChildren())
+                 for (Node* slot : children(layer->getChildByName("gengduo"))) out.push_back(slot);
+             return out;
+         },
+         4 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillFeed(3, 4, 8);
+        AppManager* feed = AppManager::getInstance();
+        for (auto* list : {&feed->tuiChuApps, &feed->xinApps, &feed->huoBaoApps})
+            for (APP_TYPE& app : *list) app.picture = nullptr;  // none has arrived yet
+        Node* view = c.open();
+        advance(3.f);
+        std::vector<Node*> slots = c.slotsOf(view);
+        size_t tried = 0;
+        for (Node* slot : slots) {
+            const std::string& name = slot->getName();
+            if (name.rfind("exit", 0) == 0 || name.rfind("new", 0) == 0 || name.rfind("hot", 0) == 0) ++tried;
+            EXPECT_EQ(slot->getChildByName("icon"), nullptr) << name;
+        }
+        EXPECT_EQ(tried, c.tried) << "every slot shows its app while its picture is on its way";
+
+        for (auto* list : {&feed->tuiChuApps, &feed->xinApps, &feed->huoBaoApps})
+            for (APP_TYPE& app : *list) app.picture = tinyPicture();  // the pictures arrive
+        advance(1.f);
+        slots = c.slotsOf(view);
+        size_t withIcon = 0;
+        for (Node* slot : slots) withIcon += slot->getChildByName("icon") ? 1 : 0;
+        EXPECT_EQ(withIcon, c.tried);
+        view->removeFromParent();
+        advance(0.1f);
+    }
 }
 
 }  // namespace
