@@ -116,16 +116,6 @@ void AddMoreView::addIcon() {
     fillIcon(slot, true, index, true);
 }
 
-void AddMoreView::addIcon(Node* slot, APP_TYPE* app) {
-    AppManager* feed = AppManager::getInstance();
-    for (bool hot : {true, false}) {
-        const auto& apps = hot ? feed->huoBaoApps : feed->xinApps;
-        if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) continue;
-        fillIcon(slot, hot, static_cast<int>(app - &apps.front()), true);
-        return;
-    }
-}
-
 void AddMoreView::fillIcon(Node* slot, bool hot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     const auto& apps = hot ? feed->huoBaoApps : feed->xinApps;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/TikoBaseView.h"
-#include "promo/APP_TYPE.h"
 
 namespace engine {
 class LayoutTimeline;
@@ -26,7 +25,6 @@ public:
     void onRun() override;
     void getHttp();
     void addIcon();
-    void addIcon(engine::Node* slot, APP_TYPE* app);
     int getSuiJiShu();
     void play_anim();  // shows the view and plays its entrance once from frame 0
     // Visible, not transparent, shown on screen, and point (window) strictly

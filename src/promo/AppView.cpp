@@ -208,16 +208,6 @@ void AppView::layOut() {
     scroll->setContentOffset(scroll->getMinContainerOffset());
 }
 
-void AppView::addIcon(Node* slot, APP_TYPE* app, bool fade) {
-    if (!slot || !app) return;
-    AppManager* feed = AppManager::getInstance();
-    const auto& hot = feed->huoBaoApps;
-    const bool isHot = !hot.empty() && app >= &hot.front() && app <= &hot.back();
-    const auto& list = isHot ? hot : feed->xinApps;
-    if (list.empty() || app < &list.front() || app > &list.back()) return;  // not one of the feed's apps
-    fillIcon(slot, isHot, static_cast<int>(app - &list.front()), fade, true);
-}
-
 void AppView::fillIcon(Node* slot, bool hot, int index, bool fade, bool first) {
     AppManager* feed = AppManager::getInstance();
     const std::vector<APP_TYPE>& list = hot ? feed->huoBaoApps : feed->xinApps;

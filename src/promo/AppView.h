@@ -13,7 +13,6 @@
 #include "core/SUIView.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/ScrollView.h"
-#include "promo/APP_TYPE.h"
 
 class AppView : public SUIView {
 public:
@@ -30,7 +29,6 @@ public:
     void onRun() override;
     void getHttp();
     void addXin();
-    void addIcon(engine::Node* slot, APP_TYPE* app, bool fade);
     void addGengDuo();
     void addGengDuoCeng(int row);
     void addGengDuoIcon();

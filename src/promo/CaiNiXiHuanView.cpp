@@ -118,12 +118,6 @@ void CaiNiXiHuanView::addIcon() {
     fillIcon(slot, index, true);
 }
 
-void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
-    const auto& apps = AppManager::getInstance()->huoBaoApps;
-    if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) return;
-    fillIcon(slot, static_cast<int>(app - &apps.front()), true);
-}
-
 void CaiNiXiHuanView::fillIcon(Node* slot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     if (index < 0 || index >= static_cast<int>(feed->huoBaoApps.size())) return;

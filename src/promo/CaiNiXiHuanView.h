@@ -11,7 +11,6 @@
 
 #include "core/TikoBaseView.h"
 #include "engine/base/Ref.h"
-#include "promo/APP_TYPE.h"
 
 class CaiNiXiHuanView : public TikoBaseView {
 public:
@@ -22,7 +21,6 @@ public:
     void onRun() override;
     void getHttp();
     void addIcon();
-    void addIcon(engine::Node* slot, APP_TYPE* app);
     int getSuiJiShu();
 
     // Pause / resume node and, recursively, all its descendants.

@@ -114,12 +114,6 @@ void TuiChuView::addIcon() {
     fillIcon(slot, index, true);
 }
 
-void TuiChuView::addIcon(Node* slot, APP_TYPE* app) {
-    const auto& apps = AppManager::getInstance()->tuiChuApps;
-    if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) return;
-    fillIcon(slot, static_cast<int>(app - &apps.front()), true);
-}
-
 void TuiChuView::fillIcon(Node* slot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     if (index < 0 || index >= static_cast<int>(feed->tuiChuApps.size())) return;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/SUIView.h"
-#include "promo/APP_TYPE.h"
 
 class TuiChuView : public SUIView {
 public:
@@ -22,7 +21,6 @@ public:
     void onRun() override;
     void getHttp();
     void addIcon();
-    void addIcon(engine::Node* slot, APP_TYPE* app);
     int getSuiJiShu();
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
