@@ -202,9 +202,8 @@ void AddMoreView::onTouchEnded(Touch*, Event*) {
     Node* clicked = getClickNode();
     setClickNode(nullptr);
     if (!clicked || clicked->getParent() != slots()) return;
+    // One tap opens one app: the hot list first, as the other views do.
     AppManager* feed = AppManager::getInstance();
-    for (const APP_TYPE& app : feed->huoBaoApps)
-        if (app.name == clicked->getName()) TikoSDKManager::onApp(app.link);
-    for (const APP_TYPE& app : feed->xinApps)
-        if (app.name == clicked->getName()) TikoSDKManager::onApp(app.link);
+    if (!PromoViewKit::openFirstNamed(feed->huoBaoApps, clicked->getName()))
+        PromoViewKit::openFirstNamed(feed->xinApps, clicked->getName());
 }

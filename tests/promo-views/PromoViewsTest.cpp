@@ -486,3 +486,22 @@ TEST_F(PromoViewsTest, SlotsWaitingForTheirPicturesDoNotHoldUpTheOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bubble whose name is on both lists opens one app, as every other slot does.
+TEST_F(PromoViewsTest, ABubbleNamedOnBothListsOpensOneApp) {
+    fillFeed(3, 1, 5);
+    AppManager::getInstance()->huoBaoApps[4].name = "new0";
+    auto* home = MoreGamesView::create();
+    scene->addChild(home);
+    advance(3.f);
+    auto* bubbles = dynamic_cast<AddMoreView*>(home->getUINode()->getChildByName("moregames")->getChildByName("addMoreView"));
+    ASSERT_NE(bubbles, nullptr);
+    Node* first = bubbles->getUINode()->getChildByName("root")->getChildren().front();
+    ASSERT_EQ(first->getName(), "new0");
+    tap(where(first));
+    EXPECT_EQ(openedAny(), 1u);
+}
+
+}  // namespace
