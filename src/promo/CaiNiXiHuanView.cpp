@@ -27,18 +27,6 @@ constexpr uint8_t kSpinnerOpacity = 155;
 
 CaiNiXiHuanView* CaiNiXiHuanView::create() { return finishCreate(new (std::nothrow) CaiNiXiHuanView()); }
 
-void CaiNiXiHuanView::game_pause(Node* node) {
-    if (!node) return;
-    node->pause();
-    for (Node* child : node->getChildren()) game_pause(child);
-}
-
-void CaiNiXiHuanView::game_resume(Node* node) {
-    if (!node) return;
-    node->resume();
-    for (Node* child : node->getChildren()) game_resume(child);
-}
-
 Node* CaiNiXiHuanView::slots() const {
     Node* ui = getUINode();
     Node* bg = ui ? ui->getChildByName("bg") : nullptr;
@@ -60,7 +48,7 @@ void CaiNiXiHuanView::onExit() {
 
 void CaiNiXiHuanView::onRun() {
     Node* page = TikoMainLayer::getInstance()->getUINode();
-    game_pause(page);
+    if (page) page->pauseRecursive(true);
     pausedPage_ = page;
     addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024("apps/app_zhanshi_shu.csb", ALIGN_CENTER, SCALE_SMALL);
@@ -180,7 +168,9 @@ void CaiNiXiHuanView::onTouchEnded(Touch*, Event*) {
         const float w = Director::getInstance()->getVisibleSize().width;
         WeakPtr<Node> page = pausedPage_;
         runAction(Sequence::create(EaseBackIn::create(MoveTo::create(PromoViewKit::kSlideTime, Vec2(w, 0.f))),
-                                   CallFunc::create([page] { game_resume(page.get()); }), RemoveSelf::create()));
+                                   CallFunc::create([page] {
+                                       if (Node* p = page.get()) p->resumeRecursive(true);
+                                   }), RemoveSelf::create()));
     } else if (clicked->getName() == "btn_more") {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         if (Scene* scene = Director::getInstance()->getRunningScene())

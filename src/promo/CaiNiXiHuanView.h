@@ -23,10 +23,6 @@ public:
     void addIcon();
     int getSuiJiShu();
 
-    // Pause / resume node and, recursively, all its descendants.
-    static void game_pause(engine::Node* node);
-    static void game_resume(engine::Node* node);
-
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
