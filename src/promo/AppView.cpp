@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -338,7 +339,7 @@ void AppView::onTouchEnded(Touch* touch, Event* event) {
     Node* bar = closeBar_.get();
     Node* close = bar ? bar->getChildByName("close") : nullptr;
     if (clicked == close) {
-        PromoViewKit::squash(close);
+        TikoEffectManager::getInstance()->playSquash(close);
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         closeView();
         return;

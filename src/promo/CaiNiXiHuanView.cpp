@@ -5,6 +5,7 @@
 
 #include "bridge/TikoSDKManager.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -161,7 +162,7 @@ void CaiNiXiHuanView::onTouchEnded(Touch*, Event*) {
         PromoViewKit::openFirstNamed(AppManager::getInstance()->huoBaoApps, clicked->getName());
         return;
     }
-    PromoViewKit::squash(clicked);
+    TikoEffectManager::getInstance()->playSquash(clicked);
     if (clicked->getName() == "btn_close") {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         active_ = false;

@@ -100,16 +100,6 @@ bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name) 
     return false;
 }
 
-void squash(Node* button) {
-    constexpr int kSquashTag = 1210;
-    if (!button || button->getActionByTag(kSquashTag)) return;  // a squash under way keeps its own rest size
-    const float sx = button->getScaleX(), sy = button->getScaleY();
-    Action* squash = Sequence::create(ScaleTo::create(0.1f, 1.1f * sx, 0.7f * sy),
-                                      ScaleTo::create(0.1f, 0.9f * sx, 1.1f * sy), ScaleTo::create(0.1f, sx, sy));
-    squash->setTag(kSquashTag);
-    button->runAction(squash);
-}
-
 void addNewBadge(Node* slot) {
     if (!slot) return;
     Sprite* badge = Sprite::create(kNewBadge);

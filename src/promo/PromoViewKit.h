@@ -61,9 +61,6 @@ void applyBannerRule(engine::Node* parent);
 // Calls the host with the link of the first app in list named name; false when none.
 bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name);
 
-// The press feedback of a button: to 1.1 x 0.7 of its size, then 0.9 x 1.1, then back, 0.1 s each.
-void squash(engine::Node* button);
-
 // Adds the "new" badge at (0.95 w, 0.95 h) of the slot.
 void addNewBadge(engine::Node* slot);
 

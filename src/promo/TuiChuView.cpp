@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -165,7 +166,7 @@ void TuiChuView::onTouchEnded(Touch*, Event*) {
         return;
     }
     if (!ui) return;
-    PromoViewKit::squash(clicked);
+    TikoEffectManager::getInstance()->playSquash(clicked);
     if (clicked == ui->getChildByName("close")) {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         active_ = false;

@@ -17,6 +17,8 @@
 #include "engine/ui/ScrollView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoUiLayer.h"
+#include "core/TikoEffectManager.h"
+#include "engine/actions/ActionInterval.h"
 #include "promo/AddMoreView.h"
 #include "promo/CaiNiXiHuanView.h"
 #include "promo/MoreGamesView.h"
@@ -502,6 +504,25 @@ TEST_F(PromoViewsTest, ABubbleNamedOnBothListsOpensOneApp) {
     ASSERT_EQ(first->getName(), "new0");
     tap(where(first));
     EXPECT_EQ(openedAny(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The views' press feedback: about the button's own scale, once at a time, beside its other actions.
+TEST_F(PromoViewsTest, ASquashTappedTwiceEndsAtTheButtonsOwnScale) {
+    Node* button = Node::create();
+    scene->addChild(button);
+    button->setScale(0.6f, 0.8f);
+    button->runAction(RotateBy::create(1.f, 90.f));
+    TikoEffectManager::getInstance()->playSquash(button);
+    advance(0.15f);
+    TikoEffectManager::getInstance()->playSquash(button);  // mid-squash: changes nothing
+    advance(1.f);
+    EXPECT_NEAR(button->getScaleX(), 0.6f, 1e-4f);
+    EXPECT_NEAR(button->getScaleY(), 0.8f, 1e-4f);
+    EXPECT_NEAR(button->getRotation(), 90.f, 1e-3f) << "the squash runs beside what the button does";
 }
 
 }  // namespace
