@@ -19,10 +19,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr float kWaitStep = 0.1f;
-}  // namespace
-
 AddMoreView* AddMoreView::create() { return finishCreate(new (std::nothrow) AddMoreView()); }
 
 AddMoreView::~AddMoreView() {
@@ -69,10 +65,7 @@ void AddMoreView::onRun() {
         fillPool();
         addIcon();
     } else {
-        Action* wait = RepeatForever::create(
-            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-        wait->setTag(kWaitTag);
-        runAction(wait);
+        PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
     }
 }
 
@@ -130,11 +123,7 @@ void AddMoreView::fillIcon(Node* slot, bool hot, int index, bool first) {
         // The bubble keeps its spinner and looks again; the next bubble does not wait for it.
         if (hot) feed->addPngHttp3(index);
         else feed->addPngHttp(index);
-        WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(PromoViewKit::kPictureWait),
-                                   CallFunc::create([this, weakSlot, hot, index] {
-                                       if (Node* s = weakSlot.get()) fillIcon(s, hot, index, false);
-                                   })));
+        PromoViewKit::lookAgain(this, slot, [this, hot, index](Node* s) { fillIcon(s, hot, index, false); });
     }
     if (first && filled_ < kSlots) addIcon();
     // The wobble starts once every bubble tried is there.

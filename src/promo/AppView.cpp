@@ -22,7 +22,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kWaitStep = 0.1f;
 constexpr float kFirstStep = 0.01f;
 constexpr float kRowPause = 0.08f;
 constexpr float kHotRowsAfter = 0.33f;
@@ -170,10 +169,7 @@ void AppView::onRun() {
 
 void AppView::startWaiting() {
     if (getActionByTag(kWaitTag)) return;
-    Action* wait = RepeatForever::create(
-        Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-    wait->setTag(kWaitTag);
-    runAction(wait);
+    PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
 }
 
 void AppView::getHttp() {
@@ -221,10 +217,7 @@ void AppView::fillIcon(Node* slot, bool hot, int index, bool fade, bool first) {
         // The slot looks again; the next slot does not wait for it.
         if (hot) feed->addPngHttp3(index);
         else feed->addPngHttp(index);
-        WeakPtr<Node> weakSlot(slot);
-        later(this, PromoViewKit::kPictureWait, [this, weakSlot, hot, index] {
-            if (Node* s = weakSlot.get()) fillIcon(s, hot, index, false, false);
-        });
+        PromoViewKit::lookAgain(this, slot, [this, hot, index](Node* s) { fillIcon(s, hot, index, false, false); });
         if (first) afterIcon(hot);
         return;
     }

@@ -22,7 +22,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kWaitStep = 0.1f;
 constexpr uint8_t kSpinnerOpacity = 155;
 }  // namespace
 
@@ -71,10 +70,7 @@ void CaiNiXiHuanView::onRun() {
         fillPool();
         addIcon();
     } else {
-        Action* wait = RepeatForever::create(
-            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-        wait->setTag(kWaitTag);
-        runAction(wait);
+        PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
     }
     PromoViewKit::slideIn(this);
 }
@@ -113,11 +109,7 @@ void CaiNiXiHuanView::fillIcon(Node* slot, int index, bool first) {
     if (!PromoViewKit::fillSlot(slot, feed->huoBaoApps[static_cast<size_t>(index)])) {
         // The slot looks again; the next slot does not wait for it.
         feed->addPngHttp3(index);
-        WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(PromoViewKit::kPictureWait),
-                                   CallFunc::create([this, weakSlot, index] {
-                                       if (Node* s = weakSlot.get()) fillIcon(s, index, false);
-                                   })));
+        PromoViewKit::lookAgain(this, slot, [this, index](Node* s) { fillIcon(s, index, false); });
     }
     // The one spinner waits on the first slot still without its icon.
     Node* ui = getUINode();

@@ -8,7 +8,9 @@
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Ref.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -42,6 +44,21 @@ Sprite* fillSlot(Node* slot, const APP_TYPE& app, float pad, Node* nameLabel, co
     slot->addChild(icon, -1);
     slot->removeChildByName(kSpinnerName);
     return icon;
+}
+
+void waitForLists(Node* view, int tag, std::function<void()> step) {
+    if (!view) return;
+    Action* wait = RepeatForever::create(Sequence::create(DelayTime::create(kListWait), CallFunc::create(std::move(step))));
+    wait->setTag(tag);
+    view->runAction(wait);
+}
+
+void lookAgain(Node* view, Node* slot, std::function<void(Node*)> fill) {
+    if (!view || !slot) return;
+    WeakPtr<Node> weakSlot(slot);
+    view->runAction(Sequence::create(DelayTime::create(kPictureWait), CallFunc::create([weakSlot, fill] {
+        if (Node* s = weakSlot.get()) fill(s);
+    })));
 }
 
 Node* firstWaitingSlot(Node* holder) {

@@ -6,6 +6,7 @@
 // lists, so a retry that runs later always looks its app up again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,17 @@ engine::Sprite* makeSpinner();
 engine::Sprite* fillSlot(engine::Node* slot, const APP_TYPE& app, float pad = 0.f,
                          engine::Node* nameLabel = nullptr, const std::string& shownName = std::string());
 
-// How often a slot that shows its app but not yet its icon looks for the
-// picture again. Such a slot never holds up the slots after it.
+// How often a view looks whether its lists have come, and a slot that shows
+// its app but not yet its icon looks for the picture again. Such a slot never
+// holds up the slots after it.
+constexpr float kListWait = 0.1f;
 constexpr float kPictureWait = 0.1f;
+
+// Runs step on view every kListWait under tag, until the view stops that tag.
+void waitForLists(engine::Node* view, int tag, std::function<void()> step);
+
+// Runs fill(slot) on view after kPictureWait, unless the slot has gone by then.
+void lookAgain(engine::Node* view, engine::Node* slot, std::function<void(engine::Node*)> fill);
 
 // The first child of holder that shows an app but still waits for its picture
 // (visible, no "icon" child; the spinner itself aside); null when none.

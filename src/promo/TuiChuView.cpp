@@ -21,10 +21,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr float kWaitStep = 0.1f;
-}  // namespace
-
 TuiChuView* TuiChuView::create() { return finishCreate(new (std::nothrow) TuiChuView()); }
 
 Node* TuiChuView::slots() const {
@@ -75,10 +71,7 @@ void TuiChuView::onRun() {
         addIcon();
     } else {
         log("http tuichu_app name : TikoData::getInstance()->getISAPPQUEST");
-        Action* wait = RepeatForever::create(
-            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-        wait->setTag(kWaitTag);
-        runAction(wait);
+        PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
     }
     PromoViewKit::slideIn(this);
 }
@@ -125,11 +118,7 @@ void TuiChuView::fillIcon(Node* slot, int index, bool first) {
     } else {
         // The slot keeps its spinner and looks again; the next slot does not wait for it.
         feed->addPngHttp2(index);
-        WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(PromoViewKit::kPictureWait),
-                                   CallFunc::create([this, weakSlot, index] {
-                                       if (Node* s = weakSlot.get()) fillIcon(s, index, false);
-                                   })));
+        PromoViewKit::lookAgain(this, slot, [this, index](Node* s) { fillIcon(s, index, false); });
     }
     if (first) addIcon();
 }
