@@ -48,7 +48,8 @@ Sprite* fillSlot(Node* slot, const APP_TYPE& app, float pad, Node* nameLabel, co
 
 void waitForLists(Node* view, int tag, std::function<void()> step) {
     if (!view) return;
-    Action* wait = RepeatForever::create(Sequence::create(DelayTime::create(kListWait), CallFunc::create(std::move(step))));
+    Action* wait =
+        RepeatForever::create(Sequence::create(DelayTime::create(kListWait), CallFunc::create(std::move(step))));
     wait->setTag(tag);
     view->runAction(wait);
 }

@@ -3,6 +3,7 @@
 // the banner when the views close, the more-games button's pictures, and the
 // bubbles of the home button with an empty new list and long names.
 #include <functional>
+#include <initializer_list>
 #include <cstdlib>
 #include <set>
 
@@ -406,54 +407,35 @@ namespace {
 // every view tries all its slots at once, and each one takes its icon
 // whenever its own picture comes.
 TEST_F(PromoViewsTest, SlotsWaitingForTheirPicturesDoNotHoldUpTheOthers) {
-    struct Case {
-        const char* name;
-        std::function<Node*()> open;                              // adds the view, returns it
-        std::function<std::vector<Node*>(Node*)> slotsOf;         // the slots it fills
-        size_t tried;                                             // slots with an app
-    };
-    auto children = [](Node* holder) {
+    // The slots under the view's UI node along path, the spinner aside.
+    auto slotsAt = [](TikoBaseView* view, std::initializer_list<const char*> path) {
+        Node* holder = view->getUINode();
+        for (const char* name : path) holder = holder->getChildByName(name);
         std::vector<Node*> out;
         for (Node* n : holder->getChildren())
             if (n->getName() != PromoViewKit::kSpinnerName) out.push_back(n);
         return out;
     };
+    struct Case {
+        const char* name;
+        std::function<TikoBaseView*()> create;
+        bool onUiLayer;                                          // else on the scene
+        std::function<std::vector<Node*>(TikoBaseView*)> slotsOf;  // the slots it fills
+        size_t tried;                                            // slots with an app
+    };
     const Case cases[] = {
-        {"exit dialog",
-         [&] {
-             Node* v = TuiChuView::create();
-             scene->addChild(v);
-             return v;
-         },
-         [&](Node* v) { return children(static_cast<TuiChuView*>(v)->getUINode()->getChildByName("gengduo")); }, 3},
-        {"guess-you-like",
-         [&] {
-             Node* v = CaiNiXiHuanView::create();
-             TikoUiLayer::getInstance()->addChild(v);
-             return v;
-         },
-         [&](Node* v) {
-             return children(static_cast<TikoBaseView*>(v)->getUINode()->getChildByName("bg")->getChildByName("kuang_root"));
-         },
-         3},
-        {"bubbles",
-         [&] {
-             Node* v = AddMoreView::create();
-             scene->addChild(v);
-             return v;
-         },
-         [&](Node* v) { return children(static_cast<TikoBaseView*>(v)->getUINode()->getChildByName("root")); }, 3},
-        {"app page",
-         [&] {
-             Node* v = AppView::create();
-             scene->addChild(v);
-             return v;
-         },
-         [&](Node* v) {
-             auto* page = static_cast<AppView*>(v);
-             std::vector<Node*> out = children(page->getUINode()->getChildByName("gundong")->getChildByName("xin"));
-             for (Node* layer : hotRows(page)->getChildren())
-                 for (Node* slot : children(layer->getChildByName("gengduo"))) out.push_back(slot);
+        {"exit dialog", [] { return TuiChuView::create(); }, false,
+         [&](TikoBaseView* v) { return slotsAt(v, {"gengduo"}); }, 3},
+        {"guess-you-like", [] { return CaiNiXiHuanView::create(); }, true,
+         [&](TikoBaseView* v) { return slotsAt(v, {"bg", "kuang_root"}); }, 3},
+        {"bubbles", [] { return AddMoreView::create(); }, false,
+         [&](TikoBaseView* v) { return slotsAt(v, {"root"}); }, 3},
+        {"app page", [] { return AppView::create(); }, false,
+         [&](TikoBaseView* v) {
+             std::vector<Node*> out = slotsAt(v, {"gundong", "xin"});
+             for (Node* layer : hotRows(static_cast<AppView*>(v))->getChildren())
+                 for (Node* slot : layer->getChildByName("gengduo")->getChildren())
+                     if (slot->getName() != PromoViewKit::kSpinnerName) out.push_back(slot);
              return out;
          },
          4 + 8},
@@ -464,7 +446,8 @@ TEST_F(PromoViewsTest, SlotsWaitingForTheirPicturesDoNotHoldUpTheOthers) {
         AppManager* feed = AppManager::getInstance();
         for (auto* list : {&feed->tuiChuApps, &feed->xinApps, &feed->huoBaoApps})
             for (APP_TYPE& app : *list) app.picture = nullptr;  // none has arrived yet
-        Node* view = c.open();
+        TikoBaseView* view = c.create();
+        (c.onUiLayer ? static_cast<Node*>(TikoUiLayer::getInstance()) : scene)->addChild(view);
         advance(3.f);
         std::vector<Node*> slots = c.slotsOf(view);
         size_t tried = 0;
@@ -498,7 +481,8 @@ TEST_F(PromoViewsTest, ABubbleNamedOnBothListsOpensOneApp) {
     auto* home = MoreGamesView::create();
     scene->addChild(home);
     advance(3.f);
-    auto* bubbles = dynamic_cast<AddMoreView*>(home->getUINode()->getChildByName("moregames")->getChildByName("addMoreView"));
+    Node* button = home->getUINode()->getChildByName("moregames");
+    auto* bubbles = dynamic_cast<AddMoreView*>(button->getChildByName("addMoreView"));
     ASSERT_NE(bubbles, nullptr);
     Node* first = bubbles->getUINode()->getChildByName("root")->getChildren().front();
     ASSERT_EQ(first->getName(), "new0");
