@@ -71,40 +71,52 @@ bool pngChunksComplete(const uint8_t* data, size_t size) {
 
 constexpr uint32_t kMaxSide = 8192;  // larger pictures are refused before anything is allocated
 
-// IHDR comes first: width and height are its first eight bytes.
-bool pngSizeAllowed(const uint8_t* data, size_t size) {
-    if (size < 8 + 8 + 8 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+// The signature, then IHDR first: width and height are its first eight bytes.
+Image::Probe probePng(const uint8_t* data, size_t size) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    Image::Probe probe;
+    if (size < 8 + 8 + 8 || std::memcmp(data, kPng, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return probe;
     const uint32_t w = be32(data + 16), h = be32(data + 20);
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return probe;
+    probe.kind = Image::Probe::Kind::Png;
+    probe.width = int(w);
+    probe.height = int(h);
+    return probe;
 }
 
-// Walks the JPEG markers to the frame header (SOFn) and checks its size.
-bool jpegSizeAllowed(const uint8_t* data, size_t size) {
+// Walks the JPEG markers to the frame header (SOFn, but not DHT, JPG or DAC).
+Image::Probe probeJpeg(const uint8_t* data, size_t size) {
+    Image::Probe probe;
+    if (size < 4 || data[0] != 0xff || data[1] != 0xd8) return probe;
     size_t at = 2;
     while (at + 4 <= size) {
-        if (data[at] != 0xff) return false;
+        if (data[at] != 0xff) return probe;  // markers follow one another until the scan
         const uint8_t marker = data[at + 1];
         if (marker == 0xff) {  // fill byte
             ++at;
             continue;
         }
-        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {  // no length
             at += 2;
             continue;
         }
+        if (marker == 0xda || marker == 0xd9) return probe;  // scan data or the end before any frame header
         const size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
-        if (length < 2 || at + 2 + length > size) return false;
+        if (length < 2 || at + 2 + length > size) return probe;
         const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame) {
-            if (length < 7) return false;
-            const uint32_t h = (uint32_t(data[at + 5]) << 8) | data[at + 6];
-            const uint32_t w = (uint32_t(data[at + 7]) << 8) | data[at + 8];
-            return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+            if (length < 7) return probe;
+            const int h = (int(data[at + 5]) << 8) | data[at + 6];
+            const int w = (int(data[at + 7]) << 8) | data[at + 8];
+            if (w == 0 || h == 0) return probe;  // a height left to a later DNL marker
+            probe.kind = Image::Probe::Kind::Jpeg;
+            probe.width = w;
+            probe.height = h;
+            return probe;
         }
-        if (marker == 0xda || marker == 0xd9) return false;  // scan data before any frame header
         at += 2 + length;
     }
-    return false;
+    return probe;
 }
 
 // Only PNG and JPEG are decoded: they are all the game uses, and the other
@@ -121,7 +133,8 @@ SDL_Surface* decodePngOrJpeg(const uint8_t* data, size_t size) {
         SDL_SetError("PNG cut short");
         return nullptr;
     }
-    if (png ? !pngSizeAllowed(data, size) : !jpegSizeAllowed(data, size)) {
+    const Image::Probe probe = Image::probeSize(data, size);
+    if (probe.kind == Image::Probe::Kind::None || probe.width > int(kMaxSide) || probe.height > int(kMaxSide)) {
         SDL_SetError("picture has no size or is larger than %u pixels a side", unsigned(kMaxSide));
         return nullptr;
     }
@@ -166,6 +179,13 @@ bool Image::loadFromFile(const std::string& path) {
         *this = Image();
     }
     return ok;
+}
+
+Image::Probe Image::probeSize(const void* data, size_t size) {
+    if (!data || size == 0) return Probe();
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    const Probe png = probePng(bytes, size);
+    return png.kind != Probe::Kind::None ? png : probeJpeg(bytes, size);
 }
 
 bool Image::loadFromMemory(const void* data, size_t size) {

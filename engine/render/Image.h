@@ -25,6 +25,19 @@ public:
     // Takes rows of width*4 bytes, RGBA, straight alpha, top row first.
     bool initWithPixels(int width, int height, const uint8_t* rgba);
 
+    // --- Probing -------------------------------------------------------------
+    // What the first bytes claim, decoding nothing: a PNG's size from its IHDR
+    // chunk, a JPEG's from its frame header (found by walking the markers
+    // before the first scan). Kind None, size 0 x 0, for anything else, for a
+    // side of 0 and for a side past the range of int.
+    struct Probe {
+        enum class Kind { None, Png, Jpeg };
+        Kind kind = Kind::None;
+        int width = 0;
+        int height = 0;
+    };
+    static Probe probeSize(const void* data, size_t size);
+
     // --- Saving --------------------------------------------------------------
     // PNG with alpha at an absolute path; false (and a log line) on failure.
     bool saveToPNG(const std::string& path) const;

@@ -12,6 +12,15 @@
 
 using namespace engine;
 
+namespace {
+constexpr int kSquashTag = 1210;
+
+Action* squashTo(float sx, float sy) {
+    return Sequence::create(ScaleTo::create(0.1f, sx * 1.1f, sy * 0.7f), ScaleTo::create(0.1f, sx * 0.9f, sy * 1.1f),
+                            ScaleTo::create(0.1f, sx, sy));
+}
+}  // namespace
+
 TikoEffectManager* TikoEffectManager::instance_ = nullptr;
 
 TikoEffectManager* TikoEffectManager::getInstance() {
@@ -29,8 +38,14 @@ void TikoEffectManager::resetInstance() {
 void TikoEffectManager::playToFlatToInit(Node* node, float sx, float sy) {
     if (!node) return;
     node->stopAllActions();
-    node->runAction(Sequence::create(ScaleTo::create(0.1f, sx * 1.1f, sy * 0.7f),
-                                     ScaleTo::create(0.1f, sx * 0.9f, sy * 1.1f), ScaleTo::create(0.1f, sx, sy)));
+    node->runAction(squashTo(sx, sy));
+}
+
+void TikoEffectManager::playSquash(Node* node) {
+    if (!node || node->getActionByTag(kSquashTag)) return;
+    Action* squash = squashTo(node->getScaleX(), node->getScaleY());
+    squash->setTag(kSquashTag);
+    node->runAction(squash);
 }
 
 void TikoEffectManager::playBySmallToBig(Node* node) {

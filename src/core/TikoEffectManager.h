@@ -19,6 +19,9 @@ public:
 
     // Squash to (1.1, 0.7), stretch to (0.9, 1.1), back to (sx, sy): 0.1 s each.
     void playToFlatToInit(engine::Node* node, float sx, float sy);
+    // The same squash about the node's present scale, alongside what it does;
+    // a tap while one is under way changes nothing, so it ends where it began.
+    void playSquash(engine::Node* node);
     // From 0 to its present scale in 0.5 s, ease back-out.
     void playBySmallToBig(engine::Node* node);
     // One of "sanhua1..3.plist" where node is, and "dress.mp3".

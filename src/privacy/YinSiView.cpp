@@ -56,20 +56,17 @@ bool YinSiView::onTouchBegan(Touch* touch, Event*) {
     if (getIsClickNode(panelChild("agree"), p)) {
         onAgree();
     } else if (Node* disagree = panelChild("disagree"); getIsClickNode(disagree, p)) {
-        squash(disagree);
+        TikoEffectManager::getInstance()->playToFlatToInit(disagree, 1.f, 1.f);  // back to its layout size
         TikoSDKManager::onExit();
     } else if (Node* link = panelChild("yinsi_lianjie"); getIsClickNode(link, p)) {
-        squash(link);
+        TikoEffectManager::getInstance()->playToFlatToInit(link, 1.f, 1.f);
         TikoSDKManager::onYinSiZhengCe();
     } else if (Node* childLink = panelChild("yinsi_ertong_lianjie"); getIsClickNode(childLink, p)) {
-        squash(childLink);
+        TikoEffectManager::getInstance()->playToFlatToInit(childLink, 1.f, 1.f);
         TikoSDKManager::onYinSiZhengCeErTong();
     }
     return true;
 }
-
-// A tapped button squashes and springs back to its layout size, so every tap shows.
-void YinSiView::squash(Node* button) { TikoEffectManager::getInstance()->playToFlatToInit(button, 1.f, 1.f); }
 
 void YinSiView::onAgree() {
     TikoLocalManager* local = TikoLocalManager::getInstance();

@@ -29,7 +29,6 @@ protected:
 private:
     engine::Node* panelChild(const char* name) const;  // a child of "di"; null when missing
     void onAgree();
-    static void squash(engine::Node* button);
 
     bool ready_ = false;
 };

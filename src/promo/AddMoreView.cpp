@@ -19,11 +19,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr float kWaitStep = 0.1f;
-constexpr float kRetry = 0.1f;
-}  // namespace
-
 AddMoreView* AddMoreView::create() { return finishCreate(new (std::nothrow) AddMoreView()); }
 
 AddMoreView::~AddMoreView() {
@@ -70,10 +65,7 @@ void AddMoreView::onRun() {
         fillPool();
         addIcon();
     } else {
-        Action* wait = RepeatForever::create(
-            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-        wait->setTag(kWaitTag);
-        runAction(wait);
+        PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
     }
 }
 
@@ -109,42 +101,36 @@ void AddMoreView::addIcon() {
             addIcon();
             return;
         }
-        fillIcon(slot, false, std::rand() % n);
+        fillIcon(slot, false, std::rand() % n, true);
         return;
     }
     const int index = getSuiJiShu();
     if (index < 0) return;
-    fillIcon(slot, true, index);
+    fillIcon(slot, true, index, true);
 }
 
-void AddMoreView::addIcon(Node* slot, APP_TYPE* app) {
-    AppManager* feed = AppManager::getInstance();
-    for (bool hot : {true, false}) {
-        const auto& apps = hot ? feed->huoBaoApps : feed->xinApps;
-        if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) continue;
-        fillIcon(slot, hot, static_cast<int>(app - &apps.front()));
-        return;
-    }
-}
-
-void AddMoreView::fillIcon(Node* slot, bool hot, int index) {
+void AddMoreView::fillIcon(Node* slot, bool hot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     const auto& apps = hot ? feed->huoBaoApps : feed->xinApps;
     if (!slot || index < 0 || index >= static_cast<int>(apps.size())) return;
     const APP_TYPE& app = apps[static_cast<size_t>(index)];
     Node* names = nameRoot();
     Node* label = names ? names->getChildByTag(slot->getTag()) : nullptr;
-    if (!PromoViewKit::fillSlot(slot, app, 1.f, label, PromoViewKit::cutName(app.name))) {
+    const bool filled = PromoViewKit::fillSlot(slot, app, 1.f, label, PromoViewKit::cutName(app.name)) != nullptr;
+    if (filled && !first) --waiting_;
+    if (!filled && first) ++waiting_;
+    if (!filled) {
+        // The bubble keeps its spinner and looks again; the next bubble does not wait for it.
         if (hot) feed->addPngHttp3(index);
         else feed->addPngHttp(index);
-        WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(kRetry), CallFunc::create([this, weakSlot, hot, index] {
-            if (Node* s = weakSlot.get()) fillIcon(s, hot, index);
-        })));
-        return;
+        PromoViewKit::lookAgain(this, slot, [this, hot, index](Node* s) { fillIcon(s, hot, index, false); });
     }
-    if (filled_ >= kSlots) startWobble();
-    else addIcon();
+    if (first && filled_ < kSlots) addIcon();
+    // The wobble starts once every bubble tried is there.
+    if (!wobbling_ && filled_ >= kSlots && waiting_ == 0) {
+        wobbling_ = true;
+        startWobble();
+    }
 }
 
 void AddMoreView::startWobble() {
@@ -205,9 +191,8 @@ void AddMoreView::onTouchEnded(Touch*, Event*) {
     Node* clicked = getClickNode();
     setClickNode(nullptr);
     if (!clicked || clicked->getParent() != slots()) return;
+    // One tap opens one app: the hot list first, as the other views do.
     AppManager* feed = AppManager::getInstance();
-    for (const APP_TYPE& app : feed->huoBaoApps)
-        if (app.name == clicked->getName()) TikoSDKManager::onApp(app.link);
-    for (const APP_TYPE& app : feed->xinApps)
-        if (app.name == clicked->getName()) TikoSDKManager::onApp(app.link);
+    if (!PromoViewKit::openFirstNamed(feed->huoBaoApps, clicked->getName()))
+        PromoViewKit::openFirstNamed(feed->xinApps, clicked->getName());
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/TikoBaseView.h"
-#include "promo/APP_TYPE.h"
 
 namespace engine {
 class LayoutTimeline;
@@ -26,7 +25,6 @@ public:
     void onRun() override;
     void getHttp();
     void addIcon();
-    void addIcon(engine::Node* slot, APP_TYPE* app);
     int getSuiJiShu();
     void play_anim();  // shows the view and plays its entrance once from frame 0
     // Visible, not transparent, shown on screen, and point (window) strictly
@@ -45,11 +43,14 @@ protected:
 private:
     engine::Node* slots() const;      // "root"
     engine::Node* nameRoot() const;   // "name_root"
-    void fillIcon(engine::Node* slot, bool hot, int index);
+    // Fills slot with the app at index of the hot or new list; the first try goes on to the next slot.
+    void fillIcon(engine::Node* slot, bool hot, int index, bool first);
     void fillPool();
     void startWobble();
 
     bool active_ = false;
+    bool wobbling_ = false;
+    int waiting_ = 0;  // bubbles tried whose picture has not arrived yet
     int filled_ = 0;
     int lastIndex_ = -1;
     std::vector<int> pool_;

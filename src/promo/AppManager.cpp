@@ -41,6 +41,7 @@ constexpr int kSourceId = 3;
 constexpr const char* kListPath = "/port/api/appList";
 constexpr const char* kTickerName = "http_request_node";
 constexpr float kPictureTick = 0.02f;
+constexpr int kTickerTag = 1;
 constexpr int kNoCloseBadges = 666;
 
 void removeAll(std::vector<std::string>& list, const std::string& value) {
@@ -174,6 +175,11 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
     const std::vector<std::string> installed = TikoData::getInstance()->getAppList();
     std::vector<APP_TYPE>& kept = apps(list);
     for (const PromoAppFields& fields : parsed.apps) {
+        if (fields.image.empty()) {
+            // Its icon could never arrive, and a slot waiting for it would wait for good.
+            log("AppList : %s: app %s has no app_image; left out", tag, fields.name.c_str());
+            continue;
+        }
         const std::string package = packageNameOf(fields.link);
         if (ishadValueFromVector(installed, package)) {
             log("AppList : package_name = %s is installed", package.c_str());
@@ -189,35 +195,12 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
         app.image2 = fields.image2;
         app.image1 = fields.image1;
         if (ishadValueFromVector(kept, app)) continue;
-        switch (list) {
-        case kTuiChu:
-            log("AppList : http_tuichu_app");
-            break;
-        case kXin:
-            log("AppList : http_xin_app");
-            break;
-        case kHuoBao:
-            log("AppList : http_huobao_app");
-            break;
-        }
+        log("AppList : %s", tag);
         loadedFlag(list) = true;
         kept.push_back(std::move(app));
         const APP_TYPE& added = kept.back();
-        const char* n = added.name.c_str();
-        const char* i = added.image.c_str();
-        const char* i1 = added.image1.c_str();
-        const char* i2 = added.image2.c_str();
-        switch (list) {
-        case kTuiChu:
-            log("http tuichu_app name:%s\niamge:%s\nimage1:%s\nimage2:%s", n, i, i1, i2);
-            break;
-        case kXin:
-            log("http xin_app name:%s\niamge:%s\nimage1:%s\nimage2:%s", n, i, i1, i2);
-            break;
-        case kHuoBao:
-            log("http huobao_app name:%s\niamge:%s\nimage1:%s\nimage2:%s", n, i, i1, i2);
-            break;
-        }
+        log("http %sapp name:%s\niamge:%s\nimage1:%s\nimage2:%s", kLists[list].prefix, added.name.c_str(),
+            added.image.c_str(), added.image1.c_str(), added.image2.c_str());
     }
     listWaits_[list] = Waiting();
 
@@ -260,19 +243,39 @@ int AppManager::getNotGoodIndex() {
 
 void AppManager::startPictureTicker() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByName(kTickerName)) return;
-    engine::Node* ticker = engine::Node::create();
-    if (!ticker) return;
-    ticker->setName(kTickerName);
-    scene->addChild(ticker);
+    if (!scene) return;
+    engine::Node* ticker = scene->getChildByName(kTickerName);
+    if (!ticker) {
+        ticker = engine::Node::create();
+        if (!ticker) return;
+        ticker->setName(kTickerName);
+        scene->addChild(ticker);
+    }
+    if (ticker->getActionByTag(kTickerTag)) return;
     std::weak_ptr<bool> alive = alive_;
-    ticker->runAction(engine::RepeatForever::create(engine::Sequence::create(
+    engine::Action* tick = engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(kPictureTick), engine::CallFunc::create([this, alive] {
             if (!alive.expired()) pictureStep();
-        }))));
+        })));
+    tick->setTag(kTickerTag);
+    ticker->runAction(tick);
+}
+
+bool AppManager::picturesMissing() {
+    for (List list : kAllLists)
+        for (const APP_TYPE& app : apps(list))
+            if (!app.picture && !app.image.empty()) return true;
+    return false;
 }
 
 void AppManager::pictureStep() {
+    // Every icon is in: the ticker rests (its node stays) until a list brings more.
+    if (!picturesMissing()) {
+        engine::Scene* scene = Director::getInstance()->getRunningScene();
+        if (engine::Node* ticker = scene ? scene->getChildByName(kTickerName) : nullptr)
+            ticker->stopActionByTag(kTickerTag);
+        return;
+    }
     const double now = Director::getInstance()->getTotalTime();
     // The last app of a list first; an app waiting out its back-off is passed
     // over, so one broken icon does not hold up the others.
@@ -353,15 +356,13 @@ void AppManager::onResponseCallbackApp(HttpClient* client, const HttpResponse& r
     const PromoPicture picture(texture, [](engine::Texture2D* t) { t->release(); });
     pictureWaits_.erase(tag);
 
-    for (APP_TYPE& app : tuiChuApps) {
-        if (app.picture || kLists[kTuiChu].prefix + app.name != tag) continue;
-        app.picture = picture;
-        log("http png success");
+    for (List list : kAllLists) {
+        for (APP_TYPE& app : apps(list)) {
+            if (app.picture || kLists[list].prefix + app.name != tag) continue;
+            app.picture = picture;
+            if (list == kTuiChu) log("http png success");  // the exit list's pictures have always said so
+        }
     }
-    for (APP_TYPE& app : xinApps)
-        if (!app.picture && kLists[kXin].prefix + app.name == tag) app.picture = picture;
-    for (APP_TYPE& app : huoBaoApps)
-        if (!app.picture && kLists[kHuoBao].prefix + app.name == tag) app.picture = picture;
 }
 
 // --- Helpers ----------------------------------------------------------------------

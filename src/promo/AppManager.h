@@ -1,8 +1,9 @@
 // The cross-promotion feed: asks the promotion service for its three lists of
 // apps (exit dialog, new, hot), drops the apps already installed on the
-// device, keeps the rest in arrival order and downloads their icons, one at a
-// time, from a ticker on the running scene. The promotion views read the
-// public fields directly.
+// device and those without an icon address, keeps the rest in arrival order
+// and downloads their icons, one at a time, from a ticker on the running
+// scene; the ticker rests once every icon is in. The promotion views read
+// the public fields directly.
 //
 // Design note: a failed request is asked again only after an exponential
 // back-off with full jitter (1 s doubling up to 60 s), per list and per
@@ -84,12 +85,14 @@ protected:
 
 private:
     enum List { kTuiChu = 0, kXin = 1, kHuoBao = 2 };
+    static constexpr List kAllLists[3] = {kTuiChu, kXin, kHuoBao};
 
     void requestList(List list);
     void sendList(List list);
     void scheduleListRetry(List list);
     void addPicture(List list, int index);
     void pictureStep();
+    bool picturesMissing();  // an app of some list still waits for its icon
     void startPictureTicker();
     void failPicture(const std::string& tag, const std::string& why);
     void drawHotBadges();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -20,8 +22,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kWaitStep = 0.1f;
-constexpr float kRetry = 0.01f;
 constexpr float kFirstStep = 0.01f;
 constexpr float kRowPause = 0.08f;
 constexpr float kHotRowsAfter = 0.33f;
@@ -48,6 +48,28 @@ Node* rowSpinner(Node* holder) {
         holder->addChild(spinner, 5);
     }
     return spinner;
+}
+
+// The slots of a row holder: its children but the spinner, which may sit among them.
+std::vector<Node*> slotsOf(Node* holder) {
+    std::vector<Node*> slots;
+    if (!holder) return slots;
+    for (Node* child : holder->getChildren())
+        if (child->getName() != PromoViewKit::kSpinnerName) slots.push_back(child);
+    return slots;
+}
+
+// The row's spinner waits on its first slot still without an icon; with none, it goes.
+void settleSpinner(Node* holder) {
+    if (!holder) return;
+    Node* waiting = PromoViewKit::firstWaitingSlot(holder);
+    if (!waiting) {
+        holder->removeChildByName(PromoViewKit::kSpinnerName);
+        return;
+    }
+    Node* spinner = rowSpinner(holder);
+    spinner->setPosition(waiting->getPosition());
+    spinner->setVisible(true);
 }
 }  // namespace
 
@@ -147,10 +169,7 @@ void AppView::onRun() {
 
 void AppView::startWaiting() {
     if (getActionByTag(kWaitTag)) return;
-    Action* wait = RepeatForever::create(
-        Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-    wait->setTag(kWaitTag);
-    runAction(wait);
+    PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
 }
 
 void AppView::getHttp() {
@@ -186,38 +205,22 @@ void AppView::layOut() {
     scroll->setContentOffset(scroll->getMinContainerOffset());
 }
 
-void AppView::addIcon(Node* slot, APP_TYPE* app, bool fade) {
-    if (!slot || !app) return;
-    AppManager* feed = AppManager::getInstance();
-    const auto& hot = feed->huoBaoApps;
-    const bool isHot = !hot.empty() && app >= &hot.front() && app <= &hot.back();
-    const auto& list = isHot ? hot : feed->xinApps;
-    if (list.empty() || app < &list.front() || app > &list.back()) return;  // not one of the feed's apps
-    fillIcon(slot, isHot, static_cast<int>(app - &list.front()), fade);
-}
-
-void AppView::fillIcon(Node* slot, bool hot, int index, bool fade) {
+void AppView::fillIcon(Node* slot, bool hot, int index, bool fade, bool first) {
     AppManager* feed = AppManager::getInstance();
     const std::vector<APP_TYPE>& list = hot ? feed->huoBaoApps : feed->xinApps;
     if (!slot || index < 0 || index >= static_cast<int>(list.size())) return;
     Node* holder = slot->getParent();
 
     Sprite* icon = PromoViewKit::fillSlot(slot, list[static_cast<size_t>(index)]);
+    settleSpinner(holder);
     if (!icon) {
-        if (holder) {
-            Node* spinner = rowSpinner(holder);
-            spinner->setPosition(slot->getPosition());
-            spinner->setVisible(true);
-        }
-        if (!xinDone_) feed->addPngHttp(index);
-        else feed->addPngHttp3(index);
-        WeakPtr<Node> weakSlot(slot);
-        later(this, kRetry, [this, weakSlot, hot, index] {
-            if (Node* s = weakSlot.get()) fillIcon(s, hot, index, false);
-        });
+        // The slot looks again; the next slot does not wait for it.
+        if (hot) feed->addPngHttp3(index);
+        else feed->addPngHttp(index);
+        PromoViewKit::lookAgain(this, slot, [this, hot, index](Node* s) { fillIcon(s, hot, index, false, false); });
+        if (first) afterIcon(hot);
         return;
     }
-    if (holder) holder->removeChildByName(PromoViewKit::kSpinnerName);
     if (feed->getisFirst() || !fade) {
         icon->setOpacity(0);
         icon->runAction(FadeTo::create(kFadeTime, 255));
@@ -234,7 +237,7 @@ void AppView::fillIcon(Node* slot, bool hot, int index, bool fade) {
         for (int k : kBadgePatterns[pattern]) badge = badge || k == index;
     }
     if (badge) PromoViewKit::addNewBadge(slot);
-    afterIcon(hot);
+    if (first) afterIcon(hot);
 }
 
 void AppView::afterIcon(bool hot) {
@@ -248,15 +251,16 @@ void AppView::afterIcon(bool hot) {
 void AppView::addXin() {
     Node* xin = xinRow();
     const auto& apps = AppManager::getInstance()->xinApps;
-    if (xin && xinCount_ < static_cast<int>(xin->getChildren().size()) && xinCount_ < static_cast<int>(apps.size())) {
-        Node* slot = xin->getChildren()[static_cast<size_t>(xinCount_)];
+    const std::vector<Node*> slots = slotsOf(xin);
+    if (xinCount_ < static_cast<int>(slots.size()) && xinCount_ < static_cast<int>(apps.size())) {
+        Node* slot = slots[static_cast<size_t>(xinCount_)];
         ++xinCount_;
-        fillIcon(slot, false, xinCount_ - 1, true);
+        fillIcon(slot, false, xinCount_ - 1, true, true);
         return;
     }
     if (xinDone_) return;
     xinDone_ = true;
-    if (xin) xin->removeChildByName(PromoViewKit::kSpinnerName);  // fewer apps than slots: nothing left to wait for
+    settleSpinner(xin);  // fewer apps than slots: only a slot still without its icon keeps the spinner
     later(this, AppManager::getInstance()->getisFirst() ? 0.f : kHotRowsAfter, [this] { addGengDuo(); });
 }
 
@@ -284,14 +288,15 @@ void AppView::addGengDuoCeng(int row) {
 void AppView::addGengDuoIcon() {
     Node* gengduo = gengDuoRoot();
     Node* layer = gengduo ? gengduo->getChildByTag(hotRow_) : nullptr;
-    Node* slots = layer ? layer->getChildByName("gengduo") : nullptr;
-    if (!slots) return;
+    Node* holder = layer ? layer->getChildByName("gengduo") : nullptr;
+    if (!holder) return;
+    const std::vector<Node*> slots = slotsOf(holder);
     const int hot = static_cast<int>(AppManager::getInstance()->huoBaoApps.size());
     const int index = hotRow_ * 4 + hotSlot_;
-    if (hotSlot_ < static_cast<int>(slots->getChildren().size()) && index < hot) {
-        Node* slot = slots->getChildren()[static_cast<size_t>(hotSlot_)];
+    if (hotSlot_ < static_cast<int>(slots.size()) && index < hot) {
+        Node* slot = slots[static_cast<size_t>(hotSlot_)];
         ++hotSlot_;
-        fillIcon(slot, true, index, true);
+        fillIcon(slot, true, index, true, true);
         return;
     }
     const int next = hotRow_ + 1;
@@ -327,7 +332,7 @@ void AppView::onTouchEnded(Touch* touch, Event* event) {
     Node* bar = closeBar_.get();
     Node* close = bar ? bar->getChildByName("close") : nullptr;
     if (clicked == close) {
-        PromoViewKit::squash(close);
+        TikoEffectManager::getInstance()->playSquash(close);
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         closeView();
         return;
@@ -340,17 +345,15 @@ void AppView::onTouchEnded(Touch* touch, Event* event) {
 
     AppManager* feed = AppManager::getInstance();
     if (Node* xin = xinRow()) {
-        for (Node* slot : xin->getChildren())
-            if (slot->getName() != PromoViewKit::kSpinnerName && getIsClickNode(slot, point)) {
+        for (Node* slot : slotsOf(xin))
+            if (getIsClickNode(slot, point)) {
                 PromoViewKit::openFirstNamed(feed->xinApps, slot->getName());
                 return;
             }
     }
     if (Node* gengduo = gengDuoRoot()) {
         for (Node* layer : gengduo->getChildren()) {
-            Node* slots = layer->getChildByName("gengduo");
-            if (!slots) continue;
-            for (Node* slot : slots->getChildren())
+            for (Node* slot : slotsOf(layer->getChildByName("gengduo")))
                 if (getIsClickNode(slot, point)) {
                     PromoViewKit::openFirstNamed(feed->huoBaoApps, slot->getName());
                     return;

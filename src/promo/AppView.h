@@ -13,7 +13,6 @@
 #include "core/SUIView.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/ScrollView.h"
-#include "promo/APP_TYPE.h"
 
 class AppView : public SUIView {
 public:
@@ -30,7 +29,6 @@ public:
     void onRun() override;
     void getHttp();
     void addXin();
-    void addIcon(engine::Node* slot, APP_TYPE* app, bool fade);
     void addGengDuo();
     void addGengDuoCeng(int row);
     void addGengDuoIcon();
@@ -57,8 +55,9 @@ private:
     engine::Node* gengDuoRoot() const; // "gundong" -> "gengduo"
     void startWaiting();
     void layOut();
-    // Fills slot with the app at index of the new (hot = false) or hot list; then goes on.
-    void fillIcon(engine::Node* slot, bool hot, int index, bool fade);
+    // Fills slot with the app at index of the new (hot = false) or hot list; the
+    // first try then goes on to the next slot, whether the picture is there or not.
+    void fillIcon(engine::Node* slot, bool hot, int index, bool fade, bool first);
     void afterIcon(bool hot);
 
     bool active_ = true;

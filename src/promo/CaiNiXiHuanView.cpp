@@ -5,6 +5,7 @@
 
 #include "bridge/TikoSDKManager.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -21,24 +22,10 @@
 using namespace engine;
 
 namespace {
-constexpr float kWaitStep = 0.1f;
-constexpr float kRetry = 0.01f;
 constexpr uint8_t kSpinnerOpacity = 155;
 }  // namespace
 
 CaiNiXiHuanView* CaiNiXiHuanView::create() { return finishCreate(new (std::nothrow) CaiNiXiHuanView()); }
-
-void CaiNiXiHuanView::game_pause(Node* node) {
-    if (!node) return;
-    node->pause();
-    for (Node* child : node->getChildren()) game_pause(child);
-}
-
-void CaiNiXiHuanView::game_resume(Node* node) {
-    if (!node) return;
-    node->resume();
-    for (Node* child : node->getChildren()) game_resume(child);
-}
 
 Node* CaiNiXiHuanView::slots() const {
     Node* ui = getUINode();
@@ -61,7 +48,7 @@ void CaiNiXiHuanView::onExit() {
 
 void CaiNiXiHuanView::onRun() {
     Node* page = TikoMainLayer::getInstance()->getUINode();
-    game_pause(page);
+    if (page) page->pauseRecursive(true);
     pausedPage_ = page;
     addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024("apps/app_zhanshi_shu.csb", ALIGN_CENTER, SCALE_SMALL);
@@ -83,10 +70,7 @@ void CaiNiXiHuanView::onRun() {
         fillPool();
         addIcon();
     } else {
-        Action* wait = RepeatForever::create(
-            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-        wait->setTag(kWaitTag);
-        runAction(wait);
+        PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
     }
     PromoViewKit::slideIn(this);
 }
@@ -116,34 +100,26 @@ void CaiNiXiHuanView::addIcon() {
     if (index < 0) return;  // fewer apps than slots
     Node* slot = root->getChildren()[static_cast<size_t>(filled_)];
     ++filled_;
-    fillIcon(slot, index);
+    fillIcon(slot, index, true);
 }
 
-void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
-    const auto& apps = AppManager::getInstance()->huoBaoApps;
-    if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) return;
-    fillIcon(slot, static_cast<int>(app - &apps.front()));
-}
-
-void CaiNiXiHuanView::fillIcon(Node* slot, int index) {
+void CaiNiXiHuanView::fillIcon(Node* slot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     if (index < 0 || index >= static_cast<int>(feed->huoBaoApps.size())) return;
-    Node* ui = getUINode();
-    Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr;
     if (!PromoViewKit::fillSlot(slot, feed->huoBaoApps[static_cast<size_t>(index)])) {
-        if (spinner && slot->getParent()) {  // the one spinner waits on this slot
-            spinner->setVisible(true);
-            spinner->setPosition(ui->convertToNodeSpace(slot->getParent()->convertToWorldSpace(slot->getPosition())));
-        }
+        // The slot looks again; the next slot does not wait for it.
         feed->addPngHttp3(index);
-        WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(kRetry), CallFunc::create([this, weakSlot, index] {
-            if (Node* s = weakSlot.get()) fillIcon(s, index);
-        })));
-        return;
+        PromoViewKit::lookAgain(this, slot, [this, index](Node* s) { fillIcon(s, index, false); });
     }
-    if (spinner) spinner->setVisible(false);
-    addIcon();
+    // The one spinner waits on the first slot still without its icon.
+    Node* ui = getUINode();
+    Node* holder = slot->getParent();
+    if (Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr) {
+        Node* waiting = PromoViewKit::firstWaitingSlot(holder);
+        spinner->setVisible(waiting != nullptr);
+        if (waiting) spinner->setPosition(ui->convertToNodeSpace(holder->convertToWorldSpace(waiting->getPosition())));
+    }
+    if (first) addIcon();
 }
 
 bool CaiNiXiHuanView::onTouchBegan(Touch* touch, Event*) {
@@ -178,14 +154,16 @@ void CaiNiXiHuanView::onTouchEnded(Touch*, Event*) {
         PromoViewKit::openFirstNamed(AppManager::getInstance()->huoBaoApps, clicked->getName());
         return;
     }
-    PromoViewKit::squash(clicked);
+    TikoEffectManager::getInstance()->playSquash(clicked);
     if (clicked->getName() == "btn_close") {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         active_ = false;
         const float w = Director::getInstance()->getVisibleSize().width;
         WeakPtr<Node> page = pausedPage_;
         runAction(Sequence::create(EaseBackIn::create(MoveTo::create(PromoViewKit::kSlideTime, Vec2(w, 0.f))),
-                                   CallFunc::create([page] { game_resume(page.get()); }), RemoveSelf::create()));
+                                   CallFunc::create([page] {
+                                       if (Node* p = page.get()) p->resumeRecursive(true);
+                                   }), RemoveSelf::create()));
     } else if (clicked->getName() == "btn_more") {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         if (Scene* scene = Director::getInstance()->getRunningScene())

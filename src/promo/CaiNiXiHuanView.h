@@ -11,7 +11,6 @@
 
 #include "core/TikoBaseView.h"
 #include "engine/base/Ref.h"
-#include "promo/APP_TYPE.h"
 
 class CaiNiXiHuanView : public TikoBaseView {
 public:
@@ -22,12 +21,7 @@ public:
     void onRun() override;
     void getHttp();
     void addIcon();
-    void addIcon(engine::Node* slot, APP_TYPE* app);
     int getSuiJiShu();
-
-    // Pause / resume node and, recursively, all its descendants.
-    static void game_pause(engine::Node* node);
-    static void game_resume(engine::Node* node);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -41,7 +35,8 @@ protected:
 
 private:
     engine::Node* slots() const;  // "bg" -> "kuang_root"
-    void fillIcon(engine::Node* slot, int index);
+    // Fills slot with the hot app at index; the first try goes on to the next slot.
+    void fillIcon(engine::Node* slot, int index, bool first);
     void fillPool();
 
     bool active_ = true;

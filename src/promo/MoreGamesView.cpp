@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -151,7 +152,7 @@ bool MoreGamesView::onTouchBegan(Touch* touch, Event*) {
 
 void MoreGamesView::onTouchEnded(Touch*, Event*) {
     if (!getClickNode() || getClickNode() != button()) return;
-    PromoViewKit::squash(getClickNode());
+    TikoEffectManager::getInstance()->playSquash(getClickNode());
     setClickNode(nullptr);
     TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
     if (Scene* scene = Director::getInstance()->getRunningScene())

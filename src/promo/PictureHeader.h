@@ -1,9 +1,9 @@
 // What a downloaded picture claims to be, read from its first bytes only, so
 // a picture that would be too big is refused before anything decodes it.
 //
-// Design note: only PNG and JPEG are spoken. A PNG's size sits in its first
-// chunk; a JPEG's in its frame header, found by walking the markers before
-// the first scan. Anything unreadable counts as not a picture.
+// Design note: the bytes are read by the engine's Image::probeSize, the same
+// reading that guards its decoder (PNG and JPEG only; anything unreadable is
+// not a picture); only the limits here are the feed's own.
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,9 @@
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Ref.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -42,6 +44,29 @@ Sprite* fillSlot(Node* slot, const APP_TYPE& app, float pad, Node* nameLabel, co
     slot->addChild(icon, -1);
     slot->removeChildByName(kSpinnerName);
     return icon;
+}
+
+void waitForLists(Node* view, int tag, std::function<void()> step) {
+    if (!view) return;
+    Action* wait =
+        RepeatForever::create(Sequence::create(DelayTime::create(kListWait), CallFunc::create(std::move(step))));
+    wait->setTag(tag);
+    view->runAction(wait);
+}
+
+void lookAgain(Node* view, Node* slot, std::function<void(Node*)> fill) {
+    if (!view || !slot) return;
+    WeakPtr<Node> weakSlot(slot);
+    view->runAction(Sequence::create(DelayTime::create(kPictureWait), CallFunc::create([weakSlot, fill] {
+        if (Node* s = weakSlot.get()) fill(s);
+    })));
+}
+
+Node* firstWaitingSlot(Node* holder) {
+    if (!holder) return nullptr;
+    for (Node* slot : holder->getChildren())
+        if (slot->isVisible() && slot->getName() != kSpinnerName && !slot->getChildByName("icon")) return slot;
+    return nullptr;
 }
 
 std::string cutName(const std::string& name) {
@@ -91,16 +116,6 @@ bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name) 
         return true;
     }
     return false;
-}
-
-void squash(Node* button) {
-    constexpr int kSquashTag = 1210;
-    if (!button || button->getActionByTag(kSquashTag)) return;  // a squash under way keeps its own rest size
-    const float sx = button->getScaleX(), sy = button->getScaleY();
-    Action* squash = Sequence::create(ScaleTo::create(0.1f, 1.1f * sx, 0.7f * sy),
-                                      ScaleTo::create(0.1f, 0.9f * sx, 1.1f * sy), ScaleTo::create(0.1f, sx, sy));
-    squash->setTag(kSquashTag);
-    button->runAction(squash);
 }
 
 void addNewBadge(Node* slot) {

@@ -6,6 +6,7 @@
 // lists, so a retry that runs later always looks its app up again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ engine::Sprite* makeSpinner();
 engine::Sprite* fillSlot(engine::Node* slot, const APP_TYPE& app, float pad = 0.f,
                          engine::Node* nameLabel = nullptr, const std::string& shownName = std::string());
 
+// How often a view looks whether its lists have come, and a slot that shows
+// its app but not yet its icon looks for the picture again. Such a slot never
+// holds up the slots after it.
+constexpr float kListWait = 0.1f;
+constexpr float kPictureWait = 0.1f;
+
+// Runs step on view every kListWait under tag, until the view stops that tag.
+void waitForLists(engine::Node* view, int tag, std::function<void()> step);
+
+// Runs fill(slot) on view after kPictureWait, unless the slot has gone by then.
+void lookAgain(engine::Node* view, engine::Node* slot, std::function<void(engine::Node*)> fill);
+
+// The first child of holder that shows an app but still waits for its picture
+// (visible, no "icon" child; the spinner itself aside); null when none.
+engine::Node* firstWaitingSlot(engine::Node* holder);
+
 // The name as the home button's bubbles show it: up to 36 bytes whole; a
 // longer one cut to 36 bytes, or to min(length, 33 + number of "-") when it
 // has dashes, and always back to the last whole UTF-8 character.
@@ -52,9 +69,6 @@ void applyBannerRule(engine::Node* parent);
 
 // Calls the host with the link of the first app in list named name; false when none.
 bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name);
-
-// The press feedback of a button: to 1.1 x 0.7 of its size, then 0.9 x 1.1, then back, 0.1 s each.
-void squash(engine::Node* button);
 
 // Adds the "new" badge at (0.95 w, 0.95 h) of the slot.
 void addNewBadge(engine::Node* slot);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -19,11 +20,6 @@
 #include "promo/PromoViewKit.h"
 
 using namespace engine;
-
-namespace {
-constexpr float kWaitStep = 0.1f;
-constexpr float kRetry = 0.1f;
-}  // namespace
 
 TuiChuView* TuiChuView::create() { return finishCreate(new (std::nothrow) TuiChuView()); }
 
@@ -75,10 +71,7 @@ void TuiChuView::onRun() {
         addIcon();
     } else {
         log("http tuichu_app name : TikoData::getInstance()->getISAPPQUEST");
-        Action* wait = RepeatForever::create(
-            Sequence::create(DelayTime::create(kWaitStep), CallFunc::create([this] { getHttp(); })));
-        wait->setTag(kWaitTag);
-        runAction(wait);
+        PromoViewKit::waitForLists(this, kWaitTag, [this] { getHttp(); });
     }
     PromoViewKit::slideIn(this);
 }
@@ -112,30 +105,22 @@ void TuiChuView::addIcon() {
     ++filled_;
     const int index = getSuiJiShu();
     if (index < 0) return;
-    fillIcon(slot, index);
+    fillIcon(slot, index, true);
 }
 
-void TuiChuView::addIcon(Node* slot, APP_TYPE* app) {
-    const auto& apps = AppManager::getInstance()->tuiChuApps;
-    if (!slot || !app || apps.empty() || app < &apps.front() || app > &apps.back()) return;
-    fillIcon(slot, static_cast<int>(app - &apps.front()));
-}
-
-void TuiChuView::fillIcon(Node* slot, int index) {
+void TuiChuView::fillIcon(Node* slot, int index, bool first) {
     AppManager* feed = AppManager::getInstance();
     if (index < 0 || index >= static_cast<int>(feed->tuiChuApps.size())) return;
     const int tag = slot->getTag();
-    if (!PromoViewKit::fillSlot(slot, feed->tuiChuApps[static_cast<size_t>(index)])) {
+    if (PromoViewKit::fillSlot(slot, feed->tuiChuApps[static_cast<size_t>(index)])) {
+        Node* ui = getUINode();
+        if (Node* loading = ui ? ui->getChildByName("loading_node") : nullptr) loading->removeChildByTag(tag);
+    } else {
+        // The slot keeps its spinner and looks again; the next slot does not wait for it.
         feed->addPngHttp2(index);
-        WeakPtr<Node> weakSlot(slot);
-        runAction(Sequence::create(DelayTime::create(kRetry), CallFunc::create([this, weakSlot, index] {
-            if (Node* s = weakSlot.get()) fillIcon(s, index);
-        })));
-        return;
+        PromoViewKit::lookAgain(this, slot, [this, index](Node* s) { fillIcon(s, index, false); });
     }
-    Node* ui = getUINode();
-    if (Node* loading = ui ? ui->getChildByName("loading_node") : nullptr) loading->removeChildByTag(tag);
-    if (filled_ <= kMostIcons - 1) addIcon();
+    if (first) addIcon();
 }
 
 bool TuiChuView::onTouchBegan(Touch* touch, Event*) {
@@ -170,7 +155,7 @@ void TuiChuView::onTouchEnded(Touch*, Event*) {
         return;
     }
     if (!ui) return;
-    PromoViewKit::squash(clicked);
+    TikoEffectManager::getInstance()->playSquash(clicked);
     if (clicked == ui->getChildByName("close")) {
         TikoSoundManager::getInstance()->onPlayEffect(PromoViewKit::kClickSound);
         active_ = false;

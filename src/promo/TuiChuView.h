@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/SUIView.h"
-#include "promo/APP_TYPE.h"
 
 class TuiChuView : public SUIView {
 public:
@@ -22,7 +21,6 @@ public:
     void onRun() override;
     void getHttp();
     void addIcon();
-    void addIcon(engine::Node* slot, APP_TYPE* app);
     int getSuiJiShu();
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -38,7 +36,8 @@ protected:
 
 private:
     engine::Node* slots() const;  // the UI node's "gengduo"
-    void fillIcon(engine::Node* slot, int index);
+    // Fills slot with the exit app at index; the first try goes on to the next slot.
+    void fillIcon(engine::Node* slot, int index, bool first);
     void fillPool();
 
     bool active_ = true;

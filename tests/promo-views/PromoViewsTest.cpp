@@ -2,6 +2,8 @@
 // opens, the app page's rows, taps and drags, the back key on the app page,
 // the banner when the views close, the more-games button's pictures, and the
 // bubbles of the home button with an empty new list and long names.
+#include <functional>
+#include <initializer_list>
 #include <cstdlib>
 #include <set>
 
@@ -16,6 +18,8 @@
 #include "engine/ui/ScrollView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoUiLayer.h"
+#include "core/TikoEffectManager.h"
+#include "engine/actions/ActionInterval.h"
 #include "promo/AddMoreView.h"
 #include "promo/CaiNiXiHuanView.h"
 #include "promo/MoreGamesView.h"
@@ -393,6 +397,116 @@ TEST_F(PromoViewsTest, FirstAppPageFadesItsIconsIn) {
     Node* again = later->getUINode()->getChildByName("gundong")->getChildByName("xin")->getChildren().front();
     ASSERT_NE(again->getChildByName("icon"), nullptr) << "filled at once";
     EXPECT_EQ(again->getChildByName("icon")->getOpacity(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Slots whose pictures have not arrived never hold up the slots after them:
+// every view tries all its slots at once, and each one takes its icon
+// whenever its own picture comes.
+TEST_F(PromoViewsTest, SlotsWaitingForTheirPicturesDoNotHoldUpTheOthers) {
+    // The slots under the view's UI node along path, the spinner aside.
+    auto slotsAt = [](TikoBaseView* view, std::initializer_list<const char*> path) {
+        Node* holder = view->getUINode();
+        for (const char* name : path) holder = holder->getChildByName(name);
+        std::vector<Node*> out;
+        for (Node* n : holder->getChildren())
+            if (n->getName() != PromoViewKit::kSpinnerName) out.push_back(n);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<TikoBaseView*()> create;
+        bool onUiLayer;                                          // else on the scene
+        std::function<std::vector<Node*>(TikoBaseView*)> slotsOf;  // the slots it fills
+        size_t tried;                                            // slots with an app
+    };
+    const Case cases[] = {
+        {"exit dialog", [] { return TuiChuView::create(); }, false,
+         [&](TikoBaseView* v) { return slotsAt(v, {"gengduo"}); }, 3},
+        {"guess-you-like", [] { return CaiNiXiHuanView::create(); }, true,
+         [&](TikoBaseView* v) { return slotsAt(v, {"bg", "kuang_root"}); }, 3},
+        {"bubbles", [] { return AddMoreView::create(); }, false,
+         [&](TikoBaseView* v) { return slotsAt(v, {"root"}); }, 3},
+        {"app page", [] { return AppView::create(); }, false,
+         [&](TikoBaseView* v) {
+             std::vector<Node*> out = slotsAt(v, {"gundong", "xin"});
+             for (Node* layer : hotRows(static_cast<AppView*>(v))->getChildren())
+                 for (Node* slot : layer->getChildByName("gengduo")->getChildren())
+                     if (slot->getName() != PromoViewKit::kSpinnerName) out.push_back(slot);
+             return out;
+         },
+         4 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillFeed(3, 4, 8);
+        AppManager* feed = AppManager::getInstance();
+        for (auto* list : {&feed->tuiChuApps, &feed->xinApps, &feed->huoBaoApps})
+            for (APP_TYPE& app : *list) app.picture = nullptr;  // none has arrived yet
+        TikoBaseView* view = c.create();
+        (c.onUiLayer ? static_cast<Node*>(TikoUiLayer::getInstance()) : scene)->addChild(view);
+        advance(3.f);
+        std::vector<Node*> slots = c.slotsOf(view);
+        size_t tried = 0;
+        for (Node* slot : slots) {
+            const std::string& name = slot->getName();
+            if (name.rfind("exit", 0) == 0 || name.rfind("new", 0) == 0 || name.rfind("hot", 0) == 0) ++tried;
+            EXPECT_EQ(slot->getChildByName("icon"), nullptr) << name;
+        }
+        EXPECT_EQ(tried, c.tried) << "every slot shows its app while its picture is on its way";
+
+        for (auto* list : {&feed->tuiChuApps, &feed->xinApps, &feed->huoBaoApps})
+            for (APP_TYPE& app : *list) app.picture = tinyPicture();  // the pictures arrive
+        advance(1.f);
+        slots = c.slotsOf(view);
+        size_t withIcon = 0;
+        for (Node* slot : slots) withIcon += slot->getChildByName("icon") ? 1 : 0;
+        EXPECT_EQ(withIcon, c.tried);
+        view->removeFromParent();
+        advance(0.1f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A bubble whose name is on both lists opens one app, as every other slot does.
+TEST_F(PromoViewsTest, ABubbleNamedOnBothListsOpensOneApp) {
+    fillFeed(3, 1, 5);
+    AppManager::getInstance()->huoBaoApps[4].name = "new0";
+    auto* home = MoreGamesView::create();
+    scene->addChild(home);
+    advance(3.f);
+    Node* button = home->getUINode()->getChildByName("moregames");
+    auto* bubbles = dynamic_cast<AddMoreView*>(button->getChildByName("addMoreView"));
+    ASSERT_NE(bubbles, nullptr);
+    Node* first = bubbles->getUINode()->getChildByName("root")->getChildren().front();
+    ASSERT_EQ(first->getName(), "new0");
+    tap(where(first));
+    EXPECT_EQ(openedAny(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The views' press feedback: about the button's own scale, once at a time, beside its other actions.
+TEST_F(PromoViewsTest, ASquashTappedTwiceEndsAtTheButtonsOwnScale) {
+    Node* button = Node::create();
+    scene->addChild(button);
+    button->setScale(0.6f, 0.8f);
+    button->runAction(RotateBy::create(1.f, 90.f));
+    TikoEffectManager::getInstance()->playSquash(button);
+    advance(0.15f);
+    TikoEffectManager::getInstance()->playSquash(button);  // mid-squash: changes nothing
+    advance(1.f);
+    EXPECT_NEAR(button->getScaleX(), 0.6f, 1e-4f);
+    EXPECT_NEAR(button->getScaleY(), 0.8f, 1e-4f);
+    EXPECT_NEAR(button->getRotation(), 90.f, 1e-3f) << "the squash runs beside what the button does";
 }
 
 }  // namespace

@@ -220,9 +220,9 @@ TEST_F(FaultTest, WrongMemberTypesKeepOnlyTheWellFormedApps) {
         [](const httplib::Request&, httplib::Response& r) {
             r.set_content(R"({"data":{"apps":[
                 {"app_id":"1","app_name":"String id","app_link":"x=a"},
-                {"app_id":2,"app_name":"Good","app_link":"x=good","app_image":""},
+                {"app_id":2,"app_name":"Good","app_link":"x=good","app_image":"http://127.0.0.1:1/g.png"},
                 {"app_id":3,"app_name":{"no":1},"app_link":"x=c"},
-                {"app_id":4,"app_name":"Also good","app_link":"x=also","ac_image1":null},
+                {"app_id":4,"app_name":"Also good","app_link":"x=also","app_image":"http://127.0.0.1:1/a.png","ac_image1":null},
                 {"app_id":5,"app_name":"Bad link","app_link":5}]}})",
                           "application/json");
         },
@@ -242,7 +242,7 @@ TEST_F(FaultTest, WrongMemberTypesKeepOnlyTheWellFormedApps) {
 TEST_F(FaultTest, ServerTextWithFormatDirectivesIsLoggedAsText) {
     HostileServer server(
         [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(R"({"data":{"apps":[{"app_id":1,"app_name":"%s%s%n","app_link":"x=%n%s"}]}})",
+            r.set_content(R"({"data":{"apps":[{"app_id":1,"app_name":"%s%s%n","app_link":"x=%n%s","app_image":"http://127.0.0.1:1/p.png"}]}})",
                           "application/json");
         },
         [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
@@ -379,6 +379,26 @@ TEST_F(FaultTest, APictureThatFailedArrivesLater) {
     ASSERT_TRUE(pumpUntil([&] { return allLoaded() && allPictures(); }));
     EXPECT_EQ(countLogs("http fail: HTTP status 503"), 3u);
     EXPECT_EQ(feed()->tuiChuApps[0].picture->getPixelsWide(), 16);
+}
+
+// An app without an icon address is left out: its slot would wait for a picture that never comes.
+TEST_F(FaultTest, AnAppWithoutAnIconIsLeftOut) {
+    HostileServer server(
+        [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(R"({"data":{"apps":[
+                {"app_id":1,"app_name":"No image","app_link":"x=none"},
+                {"app_id":2,"app_name":"Empty image","app_link":"x=empty","app_image":""},
+                {"app_id":3,"app_name":"Pictured","app_link":"x=pic","app_image":"http://127.0.0.1:1/p.png"}]}})",
+                          "application/json");
+        },
+        [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    feed()->setServerUrl(server.url());
+    feed()->addXinAppHttp();
+    ASSERT_TRUE(pumpUntil([&] { return feed()->isXinLoaded; }));
+    ASSERT_EQ(feed()->xinApps.size(), 1u);
+    EXPECT_EQ(feed()->xinApps[0].name, "Pictured");
+    EXPECT_TRUE(logged("app No image has no app_image"));
+    EXPECT_TRUE(logged("app Empty image has no app_image"));
 }
 
 }  // namespace

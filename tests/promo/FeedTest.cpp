@@ -212,4 +212,14 @@ TEST_F(FeedTest, PicturesComeOneAtATimeLastAppFirst) {
     EXPECT_LE(engine::HttpClient::getInstance()->getPendingCount(), 1u);
 }
 
+// Once every icon is in, the picture ticker rests instead of ticking on at 50 Hz.
+TEST_F(FeedTest, ThePictureTickerRestsOnceEveryIconIsIn) {
+    serve(sampleCatalogue());
+    loadEverything();
+    pumpGameSeconds(0.1);
+    engine::Node* ticker = scene->getChildByName("http_request_node");
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_EQ(ticker->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace
