@@ -242,7 +242,12 @@ engine::Node* DesktopHost::button(engine::Node* parent, const std::string& name,
 }
 
 engine::Node* DesktopHost::findButton(const std::string& name) const {
+    // While an overlay is open only its own buttons answer: the banner's close
+    // box lies under the backdrop then, out of the player's reach.
+    const bool modal = overlay_ != Overlay::None;
     for (engine::Node* layer : {overlayLayer_, bannerLayer_}) {
+        if (modal && layer != overlayLayer_)
+            continue;
         if (!layer->isVisible())
             continue;
         for (engine::Node* child : layer->getChildren())

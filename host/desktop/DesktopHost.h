@@ -80,7 +80,7 @@ public:
     bool isBannerShown() const;
     float getBannerHeightPoints() const;
     engine::Node* getOverlayRoot() const { return root_; }
-    // Where the named button of the current overlay or the banner is, in window points.
+    // Where the named button of the current overlay (or, with none open, the banner) is, in window points.
     std::optional<engine::Vec2> buttonCenter(const std::string& name) const;
     const std::string& getLastPicturePath() const { return lastPicture_; }
     const std::string& getToast() const { return toastText_; }

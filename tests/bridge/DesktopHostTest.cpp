@@ -295,6 +295,29 @@ TEST_F(DesktopHostTest, AnAdOnTopIsNeverDroppedForAnotherOverlay) {
     EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
 }
 
+// The banner's close box lies under an ad's backdrop: a tap there, outside
+// the ad's panel, neither closes the banner nor reaches the game.
+TEST_F(DesktopHostTest, ATapUnderAnOpenAdLeavesTheBanner) {
+    bridge()->call(hm::kShowBanner);
+    advance(DesktopHost::kBannerLoadSeconds + 0.05f);
+    const auto corner = host->buttonCenter("banner_close");
+    ASSERT_TRUE(corner.has_value());
+    heard();
+    bridge()->call(hm::kShowInterstitial);
+    EXPECT_FALSE(host->buttonCenter("banner_close").has_value());
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, *corner));
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Ended, *corner));
+    step();
+    EXPECT_TRUE(heard().empty());
+    EXPECT_TRUE(host->isBannerShown());
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
+    // Once the ad is gone the same tap closes the banner.
+    tapButton("close");
+    tap(*corner);
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::BannerClose});
+}
+
 TEST_F(DesktopHostTest, AppLinksAreOnlyLoggedAndExitQuits) {
     EXPECT_TRUE(bridge()->call(hm::kOnApp, "com.example.puzzle; rm -rf ~"));
     EXPECT_TRUE(logged("com.example.puzzle; rm -rf ~"));
