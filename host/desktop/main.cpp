@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -209,9 +208,18 @@ struct Timings {
     bool enabled = false;
     double firstLogoMs = -1.0;  // from process start to the end of the first frame that showed the logo
     void frameDone() {
-        if (firstLogoMs < 0.0 && logoShowing()) firstLogoMs = nowMs() - kProcessStartMs;
+        if (!enabled || firstLogoMs >= 0.0) return;
+        if (logoShowing()) firstLogoMs = nowMs() - kProcessStartMs;
     }
 };
+
+// The desktop host's overlays see touches and the back key first; what they leave is the game's.
+void offerTouch(DesktopHost* host, TouchPhase phase, const Vec2& p) {
+    if (!(host && host->handleTouch(phase, p))) Director::getInstance()->handleTouch(phase, p);
+}
+void offerBackKey(DesktopHost* host, bool pressed) {
+    if (!(host && host->handleKey(KeyCode::Back, pressed))) Director::getInstance()->handleKey(KeyCode::Back, pressed);
+}
 
 void mouseToTouch(const SDL_Event& e, int windowHeight, bool& mouseDown, DesktopHost* host) {
     if (e.type == SDL_MOUSEMOTION && !mouseDown) return;
@@ -222,8 +230,7 @@ void mouseToTouch(const SDL_Event& e, int windowHeight, bool& mouseDown, Desktop
     TouchPhase phase = TouchPhase::Moved;
     if (e.type == SDL_MOUSEBUTTONDOWN) phase = TouchPhase::Began, mouseDown = true;
     if (e.type == SDL_MOUSEBUTTONUP) phase = TouchPhase::Ended, mouseDown = false;
-    if (host && host->handleTouch(phase, p)) return;
-    Director::getInstance()->handleTouch(phase, p);
+    offerTouch(host, phase, p);
 }
 
 // Window events that the frame loop and the script both honour; false once the player quits.
@@ -242,11 +249,8 @@ bool pumpEvents(const Options& o, bool& mouseDown, DesktopHost* host, bool input
             case SDL_KEYUP:
                 if (!input) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-                    e.key.keysym.sym == SDLK_BACKSPACE) {
-                    const bool down = e.type == SDL_KEYDOWN;
-                    if (!(host && host->handleKey(KeyCode::Back, down)))
-                        Director::getInstance()->handleKey(KeyCode::Back, down);
-                }
+                    e.key.keysym.sym == SDLK_BACKSPACE)
+                    offerBackKey(host, e.type == SDL_KEYDOWN);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) TikoApp::enterBackground();
@@ -294,7 +298,7 @@ int runGame(Options& o, const std::string& assets) {
     config.view = o.headless ? TikoApp::View::Headless : TikoApp::View::Window;
     // A script plays the same way every time unless --seed says otherwise.
     config.seeded = o.seeded || !o.script.empty();
-    config.seed = o.seeded ? o.seed : (o.script.empty() ? unsigned(std::time(nullptr)) : 1u);
+    config.seed = o.seed;  // 1 unless --seed
     config.promoUrl = o.promoUrl;
     if (!TikoApp::open(config)) {
         std::fprintf(stderr, "salon: no renderer could be opened\n");
@@ -325,7 +329,7 @@ int runGame(Options& o, const std::string& assets) {
 
     int status = 0;
     bool mouseDown = false;
-    if (!commands.empty() || !o.script.empty()) {
+    if (!o.script.empty()) {
         ScriptRunner::Hooks hooks;
         hooks.step = [&] {
             pumpEvents(o, mouseDown, desktop.get(), false);
@@ -334,12 +338,8 @@ int runGame(Options& o, const std::string& assets) {
         };
         if (desktop) {
             DesktopHost* d = desktop.get();
-            hooks.touch = [d](TouchPhase phase, const Vec2& p) {
-                if (!d->handleTouch(phase, p)) Director::getInstance()->handleTouch(phase, p);
-            };
-            hooks.backKey = [d](bool pressed) {
-                if (!d->handleKey(KeyCode::Back, pressed)) Director::getInstance()->handleKey(KeyCode::Back, pressed);
-            };
+            hooks.touch = [d](TouchPhase phase, const Vec2& p) { offerTouch(d, phase, p); };
+            hooks.backKey = [d](bool pressed) { offerBackKey(d, pressed); };
             hooks.shot = [d](const std::string& path) { return d->saveFrame(path); };
         }
         if (testHost) {
