@@ -691,6 +691,8 @@ std::optional<std::string> DesktopHost::callString(const char* name, const char*
     if (n == "getBannerHeight")
         return settings_.bannerHeight;
     if (n == "getLanguage") {
+        if (settings_.language)
+            return std::to_string(*settings_.language);
         const std::string locale = envOr("LC_ALL", envOr("LC_MESSAGES", envOr("LANG", "")));
         return std::to_string(languageForLocale(locale));
     }

@@ -137,24 +137,6 @@ bool parseArgs(int argc, char** argv, Options& o) {
     return true;
 }
 
-// The desktop host with the language answer of --language in place of the locale's.
-class LanguageOverride : public HostInterface {
-public:
-    LanguageOverride(HostInterface& inner, int language) : inner_(inner), language_(language) {}
-    bool callVoid(const char* name, const char* signature) override { return inner_.callVoid(name, signature); }
-    bool callVoidWithString(const char* name, const char* signature, const std::string& argument) override {
-        return inner_.callVoidWithString(name, signature, argument);
-    }
-    std::optional<std::string> callString(const char* name, const char* signature) override {
-        if (std::strcmp(name, "getLanguage") == 0) return std::to_string(language_);
-        return inner_.callString(name, signature);
-    }
-
-private:
-    HostInterface& inner_;
-    int language_;
-};
-
 std::string executableDir(const char* argv0) {
     char* base = SDL_GetBasePath();
     std::string dir = base ? base : "";
@@ -308,18 +290,13 @@ int runGame(Options& o, const std::string& assets) {
     Renderer* renderer = TikoApp::getRenderer();
 
     std::unique_ptr<DesktopHost> desktop;
-    std::unique_ptr<LanguageOverride> language;
     if (o.host == HostKind::Desktop) {
         DesktopHost::Settings ds;
         ds.installedApps = o.installed;
         ds.picturesDir = o.pictures;
+        if (o.hasLanguage) ds.language = o.language;
         desktop = std::make_unique<DesktopHost>(renderer, ds);
-        HostInterface* host = desktop.get();
-        if (o.hasLanguage) {
-            language = std::make_unique<LanguageOverride>(*desktop, o.language);
-            host = language.get();
-        }
-        HostBridge::getInstance()->setHost(host);
+        HostBridge::getInstance()->setHost(desktop.get());
         Director::getInstance()->setRenderer(desktop.get());
     }
 

@@ -236,6 +236,21 @@ TEST_F(DesktopHostTest, LanguageComesFromTheLocale) {
     if (keep) setenv("LANG", saved.c_str(), 1); else unsetenv("LANG");
 }
 
+TEST_F(DesktopHostTest, ALanguageSettingWinsOverTheLocale) {
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    for (int language : {0, -1, 11}) {
+        SCOPED_TRACE(language);
+        DesktopHost::Settings s;
+        s.pushQuitEvent = false;
+        s.language = language;
+        DesktopHost chosen(nullptr, s);
+        bridge()->setHost(&chosen);
+        EXPECT_EQ(bridge()->callForString(hm::kGetLanguage), std::optional<std::string>(std::to_string(language)));
+    }
+    unsetenv("LC_ALL");
+    bridge()->setHost(host.get());
+}
+
 TEST_F(DesktopHostTest, PicturesGoToTheFolderUnderNewNames) {
     const std::string first = bridge()->callForString(hm::kGetSDPictures).value_or("");
     ASSERT_EQ(first.rfind(pictures + "/salon_", 0), 0u) << first;
