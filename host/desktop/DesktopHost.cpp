@@ -21,6 +21,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
+namespace hm = hostmethods;
 using engine::Color3B;
 using engine::Color4B;
 using engine::Rect;
@@ -637,23 +638,23 @@ std::string DesktopHost::picturePath() {
 
 bool DesktopHost::callVoid(const char* name, const char* signature) {
     const std::string n = name;
-    if (n == "showSplash")
+    if (n == hm::kShowSplash.name)
         showSplash();
-    else if (n == "showBanner")
+    else if (n == hm::kShowBanner.name)
         showBanner();
-    else if (n == "hideBanner")
+    else if (n == hm::kHideBanner.name)
         hideBanner();
-    else if (n == "showInterstitial")
+    else if (n == hm::kShowInterstitial.name)
         showAd(Overlay::Interstitial);
-    else if (n == "showRewardVideo")
+    else if (n == hm::kShowRewardVideo.name)
         showAd(Overlay::RewardVideo);
-    else if (n == "onYinSiZhengCe")
+    else if (n == hm::kOnYinSiZhengCe.name)
         showPolicy(Overlay::PrivacyPolicy);
-    else if (n == "onYinSiZhengCeErTong")
+    else if (n == hm::kOnYinSiZhengCeErTong.name)
         showPolicy(Overlay::ChildrenPolicy);
-    else if (n == "onAllInit")
+    else if (n == hm::kOnAllInit.name)
         onAllInit();
-    else if (n == "onExit") {
+    else if (n == hm::kOnExit.name) {
         engine::log("desktop host: the player leaves the game");
         quitRequested_ = true;
         if (settings_.pushQuitEvent && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -661,13 +662,13 @@ bool DesktopHost::callVoid(const char* name, const char* signature) {
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
-    } else if (n == "savePrintScreen") {
+    } else if (n == hm::kSavePrintScreen.name) {
         toast(lastPicture_.empty() ? "Picture saved" : "Picture saved: " + lastPicture_);
-    } else if (n == "showCommon") {
+    } else if (n == hm::kShowCommon.name) {
         toast("The host's page of our other apps would open here");
-    } else if (n == "onCommon") {
+    } else if (n == hm::kOnCommon.name) {
         toast("The store's rating page would open here");
-    } else if (n == "ShowZfcmJiSuan") {
+    } else if (n == hm::kShowZfcmJiSuan.name) {
         toast("The host's play-time notice would open here");
     } else {
         engine::log("desktop host: no method %s", name);
@@ -677,7 +678,7 @@ bool DesktopHost::callVoid(const char* name, const char* signature) {
 }
 
 bool DesktopHost::callVoidWithString(const char* name, const char* signature, const std::string& argument) {
-    if (std::string(name) != "onApp") {
+    if (std::string(name) != hm::kOnApp.name) {
         engine::log("desktop host: no method %s", name);
         return false;
     }
@@ -688,15 +689,15 @@ bool DesktopHost::callVoidWithString(const char* name, const char* signature, co
 
 std::optional<std::string> DesktopHost::callString(const char* name, const char* signature) {
     const std::string n = name;
-    if (n == "getBannerHeight")
+    if (n == hm::kGetBannerHeight.name)
         return settings_.bannerHeight;
-    if (n == "getLanguage") {
+    if (n == hm::kGetLanguage.name) {
         if (settings_.language)
             return std::to_string(*settings_.language);
         const std::string locale = envOr("LC_ALL", envOr("LC_MESSAGES", envOr("LANG", "")));
         return std::to_string(languageForLocale(locale));
     }
-    if (n == "getSDPictures")
+    if (n == hm::kGetSDPictures.name)
         return picturePath();
     engine::log("desktop host: no method %s", name);
     return std::nullopt;

@@ -67,9 +67,9 @@ std::optional<std::string> TestHost::callString(const char* name, const char* si
     const auto answer = answers_.find(name);
     if (answer != answers_.end()) return answer->second;
     const std::string n = name;
-    if (n == "getBannerHeight") return settings_.bannerHeight;
-    if (n == "getLanguage") return std::to_string(settings_.language);
-    if (n == "getSDPictures") return nextPicturePath();
+    if (n == hostmethods::kGetBannerHeight.name) return settings_.bannerHeight;
+    if (n == hostmethods::kGetLanguage.name) return std::to_string(settings_.language);
+    if (n == hostmethods::kGetSDPictures.name) return nextPicturePath();
     return std::string();
 }
 
