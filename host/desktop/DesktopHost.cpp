@@ -149,10 +149,8 @@ void DesktopHost::update(float dt) {
     }
     if (overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo)
         refreshAd();
-    if (overlay_ == Overlay::Splash && progress_) {
-        const float t = std::min(1.f, float((clock_ - overlayStart_) / kSplashSeconds));
-        progress_->setScaleX(std::max(0.001f, t) * progress_->getTag());
-    }
+    if (overlay_ == Overlay::Splash)
+        setProgress(float((clock_ - overlayStart_) / kSplashSeconds));
     if (!toastText_.empty() && clock_ >= toastUntil_) {
         toastText_.clear();
         toastLayer_->removeAllChildren();
@@ -258,6 +256,18 @@ engine::Node* DesktopHost::findButton(const std::string& name) const {
     return nullptr;
 }
 
+void DesktopHost::progressBar(const Rect& rect) {
+    box(overlayLayer_, rect, Color4B(220, 210, 235, 255), false);
+    progress_ = box(overlayLayer_, rect, kAccent, false);
+    progressFullScale_ = progress_->getScaleX();
+    setProgress(0.f);
+}
+
+void DesktopHost::setProgress(float fraction) {
+    if (progress_)
+        progress_->setScaleX(std::max(0.001f, std::min(1.f, fraction)) * progressFullScale_);
+}
+
 std::optional<Vec2> DesktopHost::buttonCenter(const std::string& name) const {
     engine::Node* b = findButton(name);
     if (!b)
@@ -297,13 +307,7 @@ void DesktopHost::showSplash() {
     box(overlayLayer_, Rect(win.width / 2 - 220 * s, win.height / 2 - 120 * s, 440 * s, 260 * s), kPanel, true);
     text(overlayLayer_, "Splash advertisement", 34.f * s, Vec2(win.width / 2, win.height / 2 + 60 * s), kInk3);
     text(overlayLayer_, "(the app's splash screen shows here)", 18.f * s, Vec2(win.width / 2, win.height / 2), kInk3);
-    const float barW = 360 * s;
-    box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s),
-        Color4B(220, 210, 235, 255), false);
-    progress_ =
-        box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s), kAccent, false);
-    progress_->setTag(int(barW / 4.f));  // the full scale, kept with the bar
-    progress_->setScaleX(0.001f);
+    progressBar(Rect(win.width / 2 - 180 * s, win.height / 2 - 70 * s, 360 * s, 14 * s));
     after(kSplashSeconds, [this] {
         if (overlay_ != Overlay::Splash)
             return;
@@ -332,13 +336,7 @@ void DesktopHost::showAd(Overlay kind) {
     text(overlayLayer_, video ? "\u25B6  a short video plays here" : "an ad plays here", 22.f * s,
          Vec2(screen.getMidX(), screen.getMaxY() - 40 * s), kInk3);
     countdown_ = text(overlayLayer_, "3", 72.f * s, Vec2(screen.getMidX(), screen.getMidY() - 20 * s), kInk3);
-    const float barW = screen.size.width - 40 * s;
-    box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s),
-        Color4B(220, 210, 235, 255), false);
-    progress_ =
-        box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s), kAccent, false);
-    progress_->setTag(int(barW / 4.f));
-    progress_->setScaleX(0.001f);
+    progressBar(Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, screen.size.width - 40 * s, 12 * s));
     engine::Node* close = button(overlayLayer_, "close", "Skip",
                                  Rect(panel.getMidX() - 90 * s, panel.origin.y + 18 * s, 180 * s, 52 * s), kAccent);
     closeCaption_ = static_cast<engine::Label*>(close->getChildByName("caption"));
@@ -354,8 +352,7 @@ void DesktopHost::refreshAd() {
         countdown_->setString(done ? (video ? "Reward earned!" : "Done") : std::to_string(std::max(left, 1)));
         countdown_->setFontSize(done ? adScale_ * 40.f : adScale_ * 72.f);  // the words need room the digit does not
     }
-    if (progress_)
-        progress_->setScaleX(std::max(0.001f, std::min(1.f, elapsed / kAdSeconds)) * progress_->getTag());
+    setProgress(elapsed / kAdSeconds);
     if (closeCaption_)
         closeCaption_->setString(done ? "Close" : "Skip");
 }

@@ -128,6 +128,9 @@ private:
     engine::Node* button(engine::Node* parent, const std::string& name, const std::string& caption,
                          const engine::Rect& rect, const engine::Color4B& color);
     engine::Node* findButton(const std::string& name) const;
+    // The splash's and the ads' bar over its track in rect, empty; setProgress fills it (0..1).
+    void progressBar(const engine::Rect& rect);
+    void setProgress(float fraction);
     void layoutBanner();
     void refreshAd();
 
@@ -142,6 +145,7 @@ private:
     engine::Sprite* progress_ = nullptr;
     engine::Label* closeCaption_ = nullptr;
     float adScale_ = 1.f;  // the ad overlay's scale from the design size
+    float progressFullScale_ = 1.f;  // progress_'s x scale when full
 
     double clock_ = 0.0;
     double lastDirectorTime_ = -1.0;
