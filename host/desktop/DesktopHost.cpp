@@ -2,13 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>  // measuring policy text to wrap it
-#include <sys/stat.h>      // mkdir for the Pictures folder
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "bridge/HostBridge.h"
@@ -37,15 +36,6 @@ const Color4B kAccent(120, 90, 200, 255);
 const Color4B kBanner(255, 236, 150, 255);
 const Color3B kInk3(50, 40, 70);
 const Color3B kWhite3(255, 255, 255);
-
-bool isFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 // A rounded box with a 3-point outline, coloured in the picture itself.
 engine::Texture2D* roundedBox(int w, int h, Color4B fill, Color4B outline) {
@@ -386,14 +376,11 @@ std::string DesktopHost::policyText(const std::string& file) const {
 #ifdef SALON_SOURCE_DIR
     candidates.push_back(std::string(SALON_SOURCE_DIR) + "/assets/policy/" + file);
 #endif
-    for (const std::string& path : candidates) {
-        if (!isFile(path))
-            continue;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    std::string all;
+    for (const std::string& path : candidates)
+        if (files.isFileExist(path) && files.getContents(path, all))
+            return all;
     engine::log("desktop host: no policy text %s", file.c_str());
     return "The policy text could not be found.";
 }
@@ -620,7 +607,9 @@ std::string DesktopHost::picturePath() {
         }
         dir = home + "/Pictures";
     }
-    if (!exists(dir) && mkdir(dir.c_str(), 0755) != 0) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);  // nothing to do when it is there
+    if (error) {
         engine::log("desktop host: cannot make the Pictures folder %s", dir.c_str());
         return std::string();
     }
@@ -628,7 +617,7 @@ std::string DesktopHost::picturePath() {
     const std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", std::localtime(&now));
     std::string path = dir + "/salon_" + stamp + ".png";
-    for (int n = 2; exists(path); ++n) path = dir + "/salon_" + stamp + "_" + std::to_string(n) + ".png";
+    for (int n = 2; std::filesystem::exists(path, error); ++n) path = dir + "/salon_" + stamp + "_" + std::to_string(n) + ".png";
     lastPicture_ = path;
     return path;
 }

@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,15 +161,6 @@ void fitScreen(Options& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
 // SDL_Quit with the offscreen driver drops a 288-byte block of its own that
 // the leak checker then reports; a headless run leaves SDL to the process exit.
 void quitSdl() {
@@ -252,7 +241,7 @@ int runGame(Options& o, const std::string& assets) {
     std::vector<ScriptCommand> commands;
     if (!o.script.empty()) {
         std::string text;
-        if (!readFile(o.script, text)) {
+        if (!FileUtils::getInstance().getContents(o.script, text)) {  // no search paths yet: as given
             std::fprintf(stderr, "salon: %s: cannot be read\n", o.script.c_str());
             return 2;
         }

@@ -1,9 +1,8 @@
 #include "bridge/TestHost.h"
 
-#include <sys/stat.h>  // stat: a new picture path never names a file that exists
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>  // a new picture path never names a file that exists
 
 #include "bridge/HostBridge.h"
 
@@ -23,11 +22,6 @@ constexpr ScriptWord kScriptWords[] = {
     {"interstitial-complete", HostCallback::InterstitialCloseComplete},
     {"app-list", HostCallback::AppList},
 };
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 }  // namespace
 
 size_t TestHost::countCalls(const std::string& entry) const {
@@ -80,6 +74,7 @@ std::string TestHost::nextPicturePath() {
     for (;;) {
         char name[32];
         std::snprintf(name, sizeof name, "salon_%04d.png", ++pictureCount_);
-        if (!exists(dir + name)) return dir + name;
+        std::error_code error;
+        if (!std::filesystem::exists(dir + name, error)) return dir + name;
     }
 }
