@@ -2,13 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>  // measuring policy text to wrap it
-#include <sys/stat.h>      // mkdir for the Pictures folder
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "bridge/HostBridge.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
+namespace hm = hostmethods;
 using engine::Color3B;
 using engine::Color4B;
 using engine::Rect;
@@ -36,15 +36,6 @@ const Color4B kAccent(120, 90, 200, 255);
 const Color4B kBanner(255, 236, 150, 255);
 const Color3B kInk3(50, 40, 70);
 const Color3B kWhite3(255, 255, 255);
-
-bool isFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 // A rounded box with a 3-point outline, coloured in the picture itself.
 engine::Texture2D* roundedBox(int w, int h, Color4B fill, Color4B outline) {
@@ -148,10 +139,8 @@ void DesktopHost::update(float dt) {
     }
     if (overlay_ == Overlay::Interstitial || overlay_ == Overlay::RewardVideo)
         refreshAd();
-    if (overlay_ == Overlay::Splash && progress_) {
-        const float t = std::min(1.f, float((clock_ - overlayStart_) / kSplashSeconds));
-        progress_->setScaleX(std::max(0.001f, t) * progress_->getTag());
-    }
+    if (overlay_ == Overlay::Splash)
+        setProgress(float((clock_ - overlayStart_) / kSplashSeconds));
     if (!toastText_.empty() && clock_ >= toastUntil_) {
         toastText_.clear();
         toastLayer_->removeAllChildren();
@@ -242,7 +231,12 @@ engine::Node* DesktopHost::button(engine::Node* parent, const std::string& name,
 }
 
 engine::Node* DesktopHost::findButton(const std::string& name) const {
+    // While an overlay is open only its own buttons answer: the banner's close
+    // box lies under the backdrop then, out of the player's reach.
+    const bool modal = overlay_ != Overlay::None;
     for (engine::Node* layer : {overlayLayer_, bannerLayer_}) {
+        if (modal && layer != overlayLayer_)
+            continue;
         if (!layer->isVisible())
             continue;
         for (engine::Node* child : layer->getChildren())
@@ -250,6 +244,18 @@ engine::Node* DesktopHost::findButton(const std::string& name) const {
                 return child;
     }
     return nullptr;
+}
+
+void DesktopHost::progressBar(const Rect& rect) {
+    box(overlayLayer_, rect, Color4B(220, 210, 235, 255), false);
+    progress_ = box(overlayLayer_, rect, kAccent, false);
+    progressFullScale_ = progress_->getScaleX();
+    setProgress(0.f);
+}
+
+void DesktopHost::setProgress(float fraction) {
+    if (progress_)
+        progress_->setScaleX(std::max(0.001f, std::min(1.f, fraction)) * progressFullScale_);
 }
 
 std::optional<Vec2> DesktopHost::buttonCenter(const std::string& name) const {
@@ -291,13 +297,7 @@ void DesktopHost::showSplash() {
     box(overlayLayer_, Rect(win.width / 2 - 220 * s, win.height / 2 - 120 * s, 440 * s, 260 * s), kPanel, true);
     text(overlayLayer_, "Splash advertisement", 34.f * s, Vec2(win.width / 2, win.height / 2 + 60 * s), kInk3);
     text(overlayLayer_, "(the app's splash screen shows here)", 18.f * s, Vec2(win.width / 2, win.height / 2), kInk3);
-    const float barW = 360 * s;
-    box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s),
-        Color4B(220, 210, 235, 255), false);
-    progress_ =
-        box(overlayLayer_, Rect(win.width / 2 - barW / 2, win.height / 2 - 70 * s, barW, 14 * s), kAccent, false);
-    progress_->setTag(int(barW / 4.f));  // the full scale, kept with the bar
-    progress_->setScaleX(0.001f);
+    progressBar(Rect(win.width / 2 - 180 * s, win.height / 2 - 70 * s, 360 * s, 14 * s));
     after(kSplashSeconds, [this] {
         if (overlay_ != Overlay::Splash)
             return;
@@ -326,13 +326,7 @@ void DesktopHost::showAd(Overlay kind) {
     text(overlayLayer_, video ? "\u25B6  a short video plays here" : "an ad plays here", 22.f * s,
          Vec2(screen.getMidX(), screen.getMaxY() - 40 * s), kInk3);
     countdown_ = text(overlayLayer_, "3", 72.f * s, Vec2(screen.getMidX(), screen.getMidY() - 20 * s), kInk3);
-    const float barW = screen.size.width - 40 * s;
-    box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s),
-        Color4B(220, 210, 235, 255), false);
-    progress_ =
-        box(overlayLayer_, Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, barW, 12 * s), kAccent, false);
-    progress_->setTag(int(barW / 4.f));
-    progress_->setScaleX(0.001f);
+    progressBar(Rect(screen.origin.x + 20 * s, panel.origin.y + 80 * s, screen.size.width - 40 * s, 12 * s));
     engine::Node* close = button(overlayLayer_, "close", "Skip",
                                  Rect(panel.getMidX() - 90 * s, panel.origin.y + 18 * s, 180 * s, 52 * s), kAccent);
     closeCaption_ = static_cast<engine::Label*>(close->getChildByName("caption"));
@@ -348,8 +342,7 @@ void DesktopHost::refreshAd() {
         countdown_->setString(done ? (video ? "Reward earned!" : "Done") : std::to_string(std::max(left, 1)));
         countdown_->setFontSize(done ? adScale_ * 40.f : adScale_ * 72.f);  // the words need room the digit does not
     }
-    if (progress_)
-        progress_->setScaleX(std::max(0.001f, std::min(1.f, elapsed / kAdSeconds)) * progress_->getTag());
+    setProgress(elapsed / kAdSeconds);
     if (closeCaption_)
         closeCaption_->setString(done ? "Close" : "Skip");
 }
@@ -383,14 +376,11 @@ std::string DesktopHost::policyText(const std::string& file) const {
 #ifdef SALON_SOURCE_DIR
     candidates.push_back(std::string(SALON_SOURCE_DIR) + "/assets/policy/" + file);
 #endif
-    for (const std::string& path : candidates) {
-        if (!isFile(path))
-            continue;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    std::string all;
+    for (const std::string& path : candidates)
+        if (files.isFileExist(path) && files.getContents(path, all))
+            return all;
     engine::log("desktop host: no policy text %s", file.c_str());
     return "The policy text could not be found.";
 }
@@ -617,7 +607,9 @@ std::string DesktopHost::picturePath() {
         }
         dir = home + "/Pictures";
     }
-    if (!exists(dir) && mkdir(dir.c_str(), 0755) != 0) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);  // nothing to do when it is there
+    if (error) {
         engine::log("desktop host: cannot make the Pictures folder %s", dir.c_str());
         return std::string();
     }
@@ -625,30 +617,30 @@ std::string DesktopHost::picturePath() {
     const std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", std::localtime(&now));
     std::string path = dir + "/salon_" + stamp + ".png";
-    for (int n = 2; exists(path); ++n) path = dir + "/salon_" + stamp + "_" + std::to_string(n) + ".png";
+    for (int n = 2; std::filesystem::exists(path, error); ++n) path = dir + "/salon_" + stamp + "_" + std::to_string(n) + ".png";
     lastPicture_ = path;
     return path;
 }
 
 bool DesktopHost::callVoid(const char* name, const char* signature) {
     const std::string n = name;
-    if (n == "showSplash")
+    if (n == hm::kShowSplash.name)
         showSplash();
-    else if (n == "showBanner")
+    else if (n == hm::kShowBanner.name)
         showBanner();
-    else if (n == "hideBanner")
+    else if (n == hm::kHideBanner.name)
         hideBanner();
-    else if (n == "showInterstitial")
+    else if (n == hm::kShowInterstitial.name)
         showAd(Overlay::Interstitial);
-    else if (n == "showRewardVideo")
+    else if (n == hm::kShowRewardVideo.name)
         showAd(Overlay::RewardVideo);
-    else if (n == "onYinSiZhengCe")
+    else if (n == hm::kOnYinSiZhengCe.name)
         showPolicy(Overlay::PrivacyPolicy);
-    else if (n == "onYinSiZhengCeErTong")
+    else if (n == hm::kOnYinSiZhengCeErTong.name)
         showPolicy(Overlay::ChildrenPolicy);
-    else if (n == "onAllInit")
+    else if (n == hm::kOnAllInit.name)
         onAllInit();
-    else if (n == "onExit") {
+    else if (n == hm::kOnExit.name) {
         engine::log("desktop host: the player leaves the game");
         quitRequested_ = true;
         if (settings_.pushQuitEvent && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -656,13 +648,13 @@ bool DesktopHost::callVoid(const char* name, const char* signature) {
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
-    } else if (n == "savePrintScreen") {
+    } else if (n == hm::kSavePrintScreen.name) {
         toast(lastPicture_.empty() ? "Picture saved" : "Picture saved: " + lastPicture_);
-    } else if (n == "showCommon") {
+    } else if (n == hm::kShowCommon.name) {
         toast("The host's page of our other apps would open here");
-    } else if (n == "onCommon") {
+    } else if (n == hm::kOnCommon.name) {
         toast("The store's rating page would open here");
-    } else if (n == "ShowZfcmJiSuan") {
+    } else if (n == hm::kShowZfcmJiSuan.name) {
         toast("The host's play-time notice would open here");
     } else {
         engine::log("desktop host: no method %s", name);
@@ -672,7 +664,7 @@ bool DesktopHost::callVoid(const char* name, const char* signature) {
 }
 
 bool DesktopHost::callVoidWithString(const char* name, const char* signature, const std::string& argument) {
-    if (std::string(name) != "onApp") {
+    if (std::string(name) != hm::kOnApp.name) {
         engine::log("desktop host: no method %s", name);
         return false;
     }
@@ -683,13 +675,15 @@ bool DesktopHost::callVoidWithString(const char* name, const char* signature, co
 
 std::optional<std::string> DesktopHost::callString(const char* name, const char* signature) {
     const std::string n = name;
-    if (n == "getBannerHeight")
+    if (n == hm::kGetBannerHeight.name)
         return settings_.bannerHeight;
-    if (n == "getLanguage") {
+    if (n == hm::kGetLanguage.name) {
+        if (settings_.language)
+            return std::to_string(*settings_.language);
         const std::string locale = envOr("LC_ALL", envOr("LC_MESSAGES", envOr("LANG", "")));
         return std::to_string(languageForLocale(locale));
     }
-    if (n == "getSDPictures")
+    if (n == hm::kGetSDPictures.name)
         return picturePath();
     engine::log("desktop host: no method %s", name);
     return std::nullopt;

@@ -1,14 +1,14 @@
 // The host services of the desktop build, simulated where the player can see
 // them: splash, banner, interstitial and rewarded-video overlays, the policy
 // pages, pictures in the user's Pictures folder, the language from the locale
-// and the installed apps from a setting. The overlays are a node tree of the
-// host's own, drawn after the game's scene and never part of it, so the game
-// cannot find, hide or capture them. The host is also the director's frame
+// (or a setting) and the installed apps from a setting. The overlays are a
+// node tree of the host's own, drawn after the game's scene and never part of
+// it, so the game cannot find, hide or capture them. The host is also the director's frame
 // renderer (scene, then overlays, then present) and its clock runs on the
 // frames it draws. Its callbacks go through HostBridge::deliver like any host's.
 //
 // Wiring in the launcher (CMake: include(DesktopHost.cmake), link salon_desktop_host):
-//   DesktopHost host(renderer.get(), settings);     // settings from --installed, --pictures
+//   DesktopHost host(renderer.get(), settings);     // settings from --installed, --pictures, --language
 //   HostBridge::getInstance()->setHost(&host);
 //   director->setRenderer(&host);                   // in place of the Renderer itself
 //   touches:  if (!host.handleTouch(phase, p)) director->handleTouch(phase, p);
@@ -43,6 +43,7 @@ public:
         std::string installedApps;        // --installed LIST, reported once the game has initialised
         std::string picturesDir;          // "" : $XDG_PICTURES_DIR, else ~/Pictures
         std::string policyDir;            // "" : policy/ through the search paths, else the source tree's assets/policy
+        std::optional<int> language;      // what getLanguage answers (--language); unset: from the locale
         bool pushQuitEvent = true;        // onExit posts SDL_QUIT, which ends the launcher's loop
     };
 
@@ -80,7 +81,7 @@ public:
     bool isBannerShown() const;
     float getBannerHeightPoints() const;
     engine::Node* getOverlayRoot() const { return root_; }
-    // Where the named button of the current overlay or the banner is, in window points.
+    // Where the named button of the current overlay (or, with none open, the banner) is, in window points.
     std::optional<engine::Vec2> buttonCenter(const std::string& name) const;
     const std::string& getLastPicturePath() const { return lastPicture_; }
     const std::string& getToast() const { return toastText_; }
@@ -127,6 +128,9 @@ private:
     engine::Node* button(engine::Node* parent, const std::string& name, const std::string& caption,
                          const engine::Rect& rect, const engine::Color4B& color);
     engine::Node* findButton(const std::string& name) const;
+    // The splash's and the ads' bar over its track in rect, empty; setProgress fills it (0..1).
+    void progressBar(const engine::Rect& rect);
+    void setProgress(float fraction);
     void layoutBanner();
     void refreshAd();
 
@@ -141,6 +145,7 @@ private:
     engine::Sprite* progress_ = nullptr;
     engine::Label* closeCaption_ = nullptr;
     float adScale_ = 1.f;  // the ad overlay's scale from the design size
+    float progressFullScale_ = 1.f;  // progress_'s x scale when full
 
     double clock_ = 0.0;
     double lastDirectorTime_ = -1.0;

@@ -3,21 +3,16 @@
 // host simulating the host's services on top. With --script it plays a
 // script in fixed 1/60 s frames against the scripted host and exits: 0 when
 // the script ran to its end, 2 naming the line that could not be read or
-// that named a node that is not shown. --demo plays the engine demo scene.
+// that named a node that is not shown.
 #include <SDL2/SDL.h>
 
 #include <time.h>  // clock_gettime for --timings
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>  // mkdir for --shots
 #include <vector>
 
 #include "DesktopHost.h"
@@ -27,23 +22,9 @@
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
-#include "engine/actions/ActionEase.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/GridNode.h"
-#include "engine/render/Image.h"
-#include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/Texture2D.h"
-#include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
 
 using namespace engine;
@@ -75,9 +56,8 @@ struct Options {
     bool headless = false;
     std::string script;
     HostKind host = HostKind::Default;
-    bool demo = false;
     int frames = -1;  // -1: until closed (180 headless)
-    std::string shots;  // --demo: frames saved here; --script: relative shot and dump files go here
+    std::string shots;  // --script: relative shot and dump files go here
     bool timings = false;
 };
 
@@ -85,7 +65,7 @@ const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
-    "             [--timings] [--demo]\n";
+    "             [--timings]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -139,8 +119,6 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 o.host = HostKind::Scripted;
             else
                 return bad("desktop or scripted");
-        } else if (a == "--demo") {
-            o.demo = true;
         } else if (a == "--frames" && hasValue) {
             if (!toInt(argv[++i], 0, 100000000, n)) return bad("a number of frames");
             o.frames = int(n);
@@ -155,102 +133,6 @@ bool parseArgs(int argc, char** argv, Options& o) {
     }
     if (o.host == HostKind::Default) o.host = o.script.empty() ? HostKind::Desktop : HostKind::Scripted;
     return true;
-}
-
-// The desktop host with the language answer of --language in place of the locale's.
-class LanguageOverride : public HostInterface {
-public:
-    LanguageOverride(HostInterface& inner, int language) : inner_(inner), language_(language) {}
-    bool callVoid(const char* name, const char* signature) override { return inner_.callVoid(name, signature); }
-    bool callVoidWithString(const char* name, const char* signature, const std::string& argument) override {
-        return inner_.callVoidWithString(name, signature, argument);
-    }
-    std::optional<std::string> callString(const char* name, const char* signature) override {
-        if (std::strcmp(name, "getLanguage") == 0) return std::to_string(language_);
-        return inner_.callString(name, signature);
-    }
-
-private:
-    HostInterface& inner_;
-    int language_;
-};
-
-// A round, outlined disc drawn in code, so the demo needs no asset files.
-Texture2D* makeBall(Color4B fill) {
-    const int n = 96;
-    Image img(n, n);
-    const float c = (n - 1) * 0.5f, r = n * 0.5f - 1.f;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
-            if (d > r) continue;
-            const float a = std::min(1.f, r - d);  // soft edge
-            Color4B p = d > r - 5.f ? Color4B(40, 30, 50, 255) : fill;
-            if (d < r * 0.35f && x < c && y < c) p = Color4B(255, 255, 255, 255);
-            p.a = uint8_t(p.a * a);
-            img.setPixel(x, y, p);
-        }
-    return Texture2D::createWithImage(std::move(img));
-}
-
-void buildDemo(Scene* scene, const Size& win) {
-    Texture2D* ball = makeBall(Color4B(255, 170, 200, 255));
-    Texture2D* square = Texture2D::createWithImage(Image(64, 64, Color4B(255, 255, 255, 255)));
-
-    Sprite* back = Sprite::createWithTexture(square);
-    back->setPosition(win.width / 2, win.height / 2);
-    back->setScale(win.width / 64.f, win.height / 64.f);
-    back->setColor(Color3B(250, 236, 210));
-    scene->addChild(back, -1);
-
-    const Color3B tints[] = {{255, 255, 255}, {150, 210, 255}, {180, 255, 160}, {255, 220, 120}, {220, 170, 255}};
-    for (int i = 0; i < 10; ++i) {
-        Sprite* s = Sprite::createWithTexture(ball);
-        s->setPosition(win.width * (0.1f + 0.08f * i), win.height * 0.3f);
-        s->setColor(tints[i % 5]);
-        s->setScale(0.6f + 0.05f * i);
-        s->runAction(RepeatForever::create(Sequence::create(EaseBackOut::create(MoveBy::create(0.6f, Vec2(0, 200))),
-                                                            MoveBy::create(0.6f, Vec2(0, -200)))));
-        scene->addChild(s);
-    }
-    for (int i = 0; i < 4; ++i) {
-        Sprite* s = Sprite::createWithTexture(square);
-        s->setPosition(win.width * (0.2f + 0.2f * i), win.height * 0.7f);
-        s->setColor(tints[(i + 1) % 5]);
-        s->setOpacity(uint8_t(255 - 40 * i));
-        s->setFlippedX(i % 2 == 1);
-        s->runAction(RepeatForever::create(RotateBy::create(2.f + i, 360.f)));
-        scene->addChild(s);
-    }
-    if (Label* title = Label::create("Salon demo", 48)) {
-        title->setTextColor(Color3B(60, 40, 80));
-        title->setPosition(win.width / 2, win.height * 0.88f);
-        scene->addChild(title, 5);
-    }
-    // A loading-style cover that clears in tiles from the top-right corner.
-    GridNode* cover = GridNode::create();
-    Sprite* card = Sprite::createWithTexture(square);
-    card->setPosition(win.width / 2, win.height / 2);
-    card->setScale(win.width / 64.f, win.height / 64.f);
-    card->setColor(Color3B(120, 90, 160));
-    cover->addChild(card);
-    if (Label* loading = Label::create("Loading...", 40)) {
-        loading->setPosition(win.width / 2, win.height / 2);
-        cover->addChild(loading);
-    }
-    cover->runAction(Sequence::create(DelayTime::create(0.8f), TileFadeOut::create(1.5f), RemoveSelf::create()));
-    scene->addChild(cover, 20);
-
-    const Rect safe = Director::getInstance()->getSafeAreaRect();
-    if (safe.size.height < win.height) {
-        // Mark the simulated cut-out.
-        Sprite* notch = Sprite::createWithTexture(square);
-        notch->setAnchorPoint(Vec2(0.5f, 1.f));
-        notch->setPosition(win.width / 2, win.height);
-        notch->setScale(win.width / 3 / 64.f, (win.height - safe.getMaxY()) / 64.f);
-        notch->setColor(Color3B(20, 20, 20));
-        scene->addChild(notch, 10);
-    }
 }
 
 std::string executableDir(const char* argv0) {
@@ -279,86 +161,10 @@ void fitScreen(Options& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
 // SDL_Quit with the offscreen driver drops a 288-byte block of its own that
 // the leak checker then reports; a headless run leaves SDL to the process exit.
 void quitSdl() {
     if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "offscreen") != 0) SDL_Quit();
-}
-
-// --- The engine demo (--demo) ------------------------------------------------------
-
-void saveShot(Renderer& renderer, const std::string& dir, int frame, std::vector<std::string>& saved) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/frame_%04d.png", frame);
-    const std::string path = dir + name;
-    if (renderer.saveFrame(path)) saved.push_back(path);
-}
-
-int runDemo(Options& o, const std::string& assets) {
-    if (o.frames < 0 && o.headless) o.frames = 180;
-    FileUtils::getInstance().addSearchPath(assets);
-    KeyValueStore::getInstance().open(o.data.empty() ? KeyValueStore::defaultDataDirectory() : o.data);
-    RendererOptions ro;
-    ro.width = o.width;
-    ro.height = o.height;
-    ro.headless = o.headless;
-    ro.vsync = !o.headless;
-    std::unique_ptr<Renderer> renderer = Renderer::create(ro);
-    if (!renderer) {
-        std::fprintf(stderr, "salon: no renderer could be opened\n");
-        return 1;
-    }
-    Director* director = Director::getInstance();
-    director->setWinSize(Size(float(o.width), float(o.height)));
-    if (o.safeTop > 0)
-        director->setSafeAreaRect(Rect(0, 0, float(o.width), float(std::max(0, o.height - o.safeTop))));
-    director->setRenderer(renderer.get());
-
-    Scene* scene = Scene::create();
-    buildDemo(scene, director->getWinSize());
-    director->runWithScene(scene);
-
-    if (!o.shots.empty()) mkdir(o.shots.c_str(), 0755);
-    const int shotFrames[] = {1, o.frames > 0 ? o.frames / 2 : 60, o.frames > 0 ? o.frames - 1 : 120};
-    std::vector<std::string> saved;
-
-    bool running = true;
-    Uint64 last = SDL_GetPerformanceCounter();
-    for (int frame = 0; running && (o.frames < 0 || frame < o.frames); ++frame) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) running = false;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        float dt = float(double(now - last) / double(SDL_GetPerformanceFrequency()));
-        last = now;
-        if (o.headless || dt <= 0.f || dt > 0.1f) dt = Director::kFrameTime;
-        director->stepFrame(dt);
-        if (!o.shots.empty())
-            for (int f : shotFrames)
-                if (f == frame) saveShot(*renderer, o.shots, frame, saved);
-    }
-    std::printf("salon: %lu frames on %s, %dx%d points\n", director->getFrameCount(),
-                renderer->getDescription().c_str(), o.width, o.height);
-    for (const std::string& p : saved) std::printf("saved %s\n", p.c_str());
-    HttpClient::getInstance()->shutdown();
-    AudioEngine::getInstance().shutdown();
-    KeyValueStore::getInstance().close();
-    director->setRenderer(nullptr);
-    director->reset();
-    TextureCache::getInstance().removeAllTextures();
-    AutoreleasePool::getInstance().drain();
-    renderer.reset();
-    quitSdl();
-    return 0;
 }
 
 // --- The game ----------------------------------------------------------------------
@@ -373,9 +179,18 @@ struct Timings {
     bool enabled = false;
     double firstLogoMs = -1.0;  // from process start to the end of the first frame that showed the logo
     void frameDone() {
-        if (firstLogoMs < 0.0 && logoShowing()) firstLogoMs = nowMs() - kProcessStartMs;
+        if (!enabled || firstLogoMs >= 0.0) return;
+        if (logoShowing()) firstLogoMs = nowMs() - kProcessStartMs;
     }
 };
+
+// The desktop host's overlays see touches and the back key first; what they leave is the game's.
+void offerTouch(DesktopHost* host, TouchPhase phase, const Vec2& p) {
+    if (!(host && host->handleTouch(phase, p))) Director::getInstance()->handleTouch(phase, p);
+}
+void offerBackKey(DesktopHost* host, bool pressed) {
+    if (!(host && host->handleKey(KeyCode::Back, pressed))) Director::getInstance()->handleKey(KeyCode::Back, pressed);
+}
 
 void mouseToTouch(const SDL_Event& e, int windowHeight, bool& mouseDown, DesktopHost* host) {
     if (e.type == SDL_MOUSEMOTION && !mouseDown) return;
@@ -386,8 +201,7 @@ void mouseToTouch(const SDL_Event& e, int windowHeight, bool& mouseDown, Desktop
     TouchPhase phase = TouchPhase::Moved;
     if (e.type == SDL_MOUSEBUTTONDOWN) phase = TouchPhase::Began, mouseDown = true;
     if (e.type == SDL_MOUSEBUTTONUP) phase = TouchPhase::Ended, mouseDown = false;
-    if (host && host->handleTouch(phase, p)) return;
-    Director::getInstance()->handleTouch(phase, p);
+    offerTouch(host, phase, p);
 }
 
 // Window events that the frame loop and the script both honour; false once the player quits.
@@ -406,11 +220,8 @@ bool pumpEvents(const Options& o, bool& mouseDown, DesktopHost* host, bool input
             case SDL_KEYUP:
                 if (!input) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-                    e.key.keysym.sym == SDLK_BACKSPACE) {
-                    const bool down = e.type == SDL_KEYDOWN;
-                    if (!(host && host->handleKey(KeyCode::Back, down)))
-                        Director::getInstance()->handleKey(KeyCode::Back, down);
-                }
+                    e.key.keysym.sym == SDLK_BACKSPACE)
+                    offerBackKey(host, e.type == SDL_KEYDOWN);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) TikoApp::enterBackground();
@@ -430,7 +241,7 @@ int runGame(Options& o, const std::string& assets) {
     std::vector<ScriptCommand> commands;
     if (!o.script.empty()) {
         std::string text;
-        if (!readFile(o.script, text)) {
+        if (!FileUtils::getInstance().getContents(o.script, text)) {  // no search paths yet: as given
             std::fprintf(stderr, "salon: %s: cannot be read\n", o.script.c_str());
             return 2;
         }
@@ -458,7 +269,7 @@ int runGame(Options& o, const std::string& assets) {
     config.view = o.headless ? TikoApp::View::Headless : TikoApp::View::Window;
     // A script plays the same way every time unless --seed says otherwise.
     config.seeded = o.seeded || !o.script.empty();
-    config.seed = o.seeded ? o.seed : (o.script.empty() ? unsigned(std::time(nullptr)) : 1u);
+    config.seed = o.seed;  // 1 unless --seed
     config.promoUrl = o.promoUrl;
     if (!TikoApp::open(config)) {
         std::fprintf(stderr, "salon: no renderer could be opened\n");
@@ -468,18 +279,13 @@ int runGame(Options& o, const std::string& assets) {
     Renderer* renderer = TikoApp::getRenderer();
 
     std::unique_ptr<DesktopHost> desktop;
-    std::unique_ptr<LanguageOverride> language;
     if (o.host == HostKind::Desktop) {
         DesktopHost::Settings ds;
         ds.installedApps = o.installed;
         ds.picturesDir = o.pictures;
+        if (o.hasLanguage) ds.language = o.language;
         desktop = std::make_unique<DesktopHost>(renderer, ds);
-        HostInterface* host = desktop.get();
-        if (o.hasLanguage) {
-            language = std::make_unique<LanguageOverride>(*desktop, o.language);
-            host = language.get();
-        }
-        HostBridge::getInstance()->setHost(host);
+        HostBridge::getInstance()->setHost(desktop.get());
         Director::getInstance()->setRenderer(desktop.get());
     }
 
@@ -489,7 +295,7 @@ int runGame(Options& o, const std::string& assets) {
 
     int status = 0;
     bool mouseDown = false;
-    if (!commands.empty() || !o.script.empty()) {
+    if (!o.script.empty()) {
         ScriptRunner::Hooks hooks;
         hooks.step = [&] {
             pumpEvents(o, mouseDown, desktop.get(), false);
@@ -498,12 +304,8 @@ int runGame(Options& o, const std::string& assets) {
         };
         if (desktop) {
             DesktopHost* d = desktop.get();
-            hooks.touch = [d](TouchPhase phase, const Vec2& p) {
-                if (!d->handleTouch(phase, p)) Director::getInstance()->handleTouch(phase, p);
-            };
-            hooks.backKey = [d](bool pressed) {
-                if (!d->handleKey(KeyCode::Back, pressed)) Director::getInstance()->handleKey(KeyCode::Back, pressed);
-            };
+            hooks.touch = [d](TouchPhase phase, const Vec2& p) { offerTouch(d, phase, p); };
+            hooks.backKey = [d](bool pressed) { offerBackKey(d, pressed); };
             hooks.shot = [d](const std::string& path) { return d->saveFrame(path); };
         }
         if (testHost) {
@@ -564,6 +366,5 @@ int main(int argc, char** argv) {
     if (!parseArgs(argc, argv, o)) return 2;
     fitScreen(o);
     const std::string assets = executableDir(argv[0]) + "assets";
-    if (o.demo) return runDemo(o, assets);
     return runGame(o, assets);
 }

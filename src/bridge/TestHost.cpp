@@ -1,9 +1,8 @@
 #include "bridge/TestHost.h"
 
-#include <sys/stat.h>  // stat: a new picture path never names a file that exists
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>  // a new picture path never names a file that exists
 
 #include "bridge/HostBridge.h"
 
@@ -23,11 +22,6 @@ constexpr ScriptWord kScriptWords[] = {
     {"interstitial-complete", HostCallback::InterstitialCloseComplete},
     {"app-list", HostCallback::AppList},
 };
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 }  // namespace
 
 size_t TestHost::countCalls(const std::string& entry) const {
@@ -67,9 +61,9 @@ std::optional<std::string> TestHost::callString(const char* name, const char* si
     const auto answer = answers_.find(name);
     if (answer != answers_.end()) return answer->second;
     const std::string n = name;
-    if (n == "getBannerHeight") return settings_.bannerHeight;
-    if (n == "getLanguage") return std::to_string(settings_.language);
-    if (n == "getSDPictures") return nextPicturePath();
+    if (n == hostmethods::kGetBannerHeight.name) return settings_.bannerHeight;
+    if (n == hostmethods::kGetLanguage.name) return std::to_string(settings_.language);
+    if (n == hostmethods::kGetSDPictures.name) return nextPicturePath();
     return std::string();
 }
 
@@ -80,6 +74,7 @@ std::string TestHost::nextPicturePath() {
     for (;;) {
         char name[32];
         std::snprintf(name, sizeof name, "salon_%04d.png", ++pictureCount_);
-        if (!exists(dir + name)) return dir + name;
+        std::error_code error;
+        if (!std::filesystem::exists(dir + name, error)) return dir + name;
     }
 }

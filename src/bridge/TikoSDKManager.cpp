@@ -5,6 +5,7 @@
 #include "bridge/HostBridge.h"
 #include "bridge/HostInterface.h"
 #include "core/TikoButtonLayer.h"
+#include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
@@ -33,6 +34,21 @@ namespace {
 HostBridge& host() { return *HostBridge::getInstance(); }
 
 int currentScene() { return static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()); }
+
+// The banner's two sprites in the running scene.
+void setBannerArtShown(bool shown) {
+    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        for (const char* name : {TikoMain::kBannerBgName, TikoMain::kAdsName})
+            if (Node* n = scene->getChildByName(name)) n->setVisible(shown);
+    }
+}
+
+// The strip hidden, no longer wanted, and the page back down at the bottom.
+void takeBannerDown() {
+    setBannerArtShown(false);
+    TikoData::getInstance()->setBannerVisible(false);
+    TikoMainLayer::getInstance()->setPositionY(0.f);
+}
 
 // The host's callbacks, as the game answers them.
 class GameCallbacks : public HostCallbackSink {
@@ -75,15 +91,10 @@ public:
 
 private:
     static void onBannerClose() {
+        takeBannerDown();
         TikoData* data = TikoData::getInstance();
-        if (Scene* scene = Director::getInstance()->getRunningScene()) {
-            for (const char* name : {"banner_bg", "__ads"})
-                if (Node* n = scene->getChildByName(name)) n->setVisible(false);
-        }
-        data->setBannerVisible(false);
         data->setBannerSuccess(false);
         data->setBannerClose(true);
-        TikoMainLayer::getInstance()->setPositionY(0.f);
         TikoButtonLayer::getInstance()->setBannerClose();
     }
 
@@ -120,15 +131,8 @@ void TikoSDKManager::install() {
 
 // --- Banner -----------------------------------------------------------------
 
-void TikoSDKManager::setBannerShown(bool shown) {
-    if (Scene* scene = Director::getInstance()->getRunningScene()) {
-        for (const char* name : {"banner_bg", "__ads"})
-            if (Node* n = scene->getChildByName(name)) n->setVisible(shown);
-    }
-}
-
 void TikoSDKManager::changeBanner() {
-    setBannerShown(true);
+    setBannerArtShown(true);
     TikoMainLayer::getInstance()->setPositionY(getBannerHeight());
 }
 
@@ -144,9 +148,7 @@ void TikoSDKManager::showBanner() {
 
 void TikoSDKManager::hideBanner() {
     SALON_RECORD("hideBanner");
-    setBannerShown(false);
-    TikoData::getInstance()->setBannerVisible(false);
-    TikoMainLayer::getInstance()->setPositionY(0.f);
+    takeBannerDown();
     host().call(hostmethods::kHideBanner);
 }
 

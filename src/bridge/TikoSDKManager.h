@@ -55,6 +55,5 @@ public:
 #endif
 
 private:
-    static void changeBanner();        // shows the strip and lifts the page above it
-    static void setBannerShown(bool shown);
+    static void changeBanner();  // shows the strip and lifts the page above it
 };

@@ -2,6 +2,7 @@
 #include "core/TikoMain.h"
 
 #include "bridge/TikoSDKManager.h"
+#include "core/SearchFolders.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
@@ -17,7 +18,7 @@ using namespace engine;
 
 void TikoMain::addSearchPaths() {
     FileUtils& files = FileUtils::getInstance();
-    for (const char* path : {"common", "sound", "particle"}) files.addSearchPath(path);
+    for (const char* path : kAssetSearchFolders) files.addSearchPath(path);
 }
 
 void TikoMain::onRun() {

@@ -12,6 +12,6 @@ public:
 
     // Search paths, running scene, onReadLocal, layers bottom to top, banner sprites (hidden).
     void onRun();
-    // The folders below the resource root that the game's files are looked up in.
+    // The folders below the resource root that the game's files are looked up in (kAssetSearchFolders).
     static void addSearchPaths();
 };

@@ -236,6 +236,21 @@ TEST_F(DesktopHostTest, LanguageComesFromTheLocale) {
     if (keep) setenv("LANG", saved.c_str(), 1); else unsetenv("LANG");
 }
 
+TEST_F(DesktopHostTest, ALanguageSettingWinsOverTheLocale) {
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    for (int language : {0, -1, 11}) {
+        SCOPED_TRACE(language);
+        DesktopHost::Settings s;
+        s.pushQuitEvent = false;
+        s.language = language;
+        DesktopHost chosen(nullptr, s);
+        bridge()->setHost(&chosen);
+        EXPECT_EQ(bridge()->callForString(hm::kGetLanguage), std::optional<std::string>(std::to_string(language)));
+    }
+    unsetenv("LC_ALL");
+    bridge()->setHost(host.get());
+}
+
 TEST_F(DesktopHostTest, PicturesGoToTheFolderUnderNewNames) {
     const std::string first = bridge()->callForString(hm::kGetSDPictures).value_or("");
     ASSERT_EQ(first.rfind(pictures + "/salon_", 0), 0u) << first;
@@ -293,6 +308,29 @@ TEST_F(DesktopHostTest, AnAdOnTopIsNeverDroppedForAnotherOverlay) {
     step();
     EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::SplashClose});
     EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
+}
+
+// The banner's close box lies under an ad's backdrop: a tap there, outside
+// the ad's panel, neither closes the banner nor reaches the game.
+TEST_F(DesktopHostTest, ATapUnderAnOpenAdLeavesTheBanner) {
+    bridge()->call(hm::kShowBanner);
+    advance(DesktopHost::kBannerLoadSeconds + 0.05f);
+    const auto corner = host->buttonCenter("banner_close");
+    ASSERT_TRUE(corner.has_value());
+    heard();
+    bridge()->call(hm::kShowInterstitial);
+    EXPECT_FALSE(host->buttonCenter("banner_close").has_value());
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, *corner));
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Ended, *corner));
+    step();
+    EXPECT_TRUE(heard().empty());
+    EXPECT_TRUE(host->isBannerShown());
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
+    // Once the ad is gone the same tap closes the banner.
+    tapButton("close");
+    tap(*corner);
+    step();
+    EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::BannerClose});
 }
 
 TEST_F(DesktopHostTest, AppLinksAreOnlyLoggedAndExitQuits) {

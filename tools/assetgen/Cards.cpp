@@ -41,9 +41,9 @@ void paintFitted(cairo_t* cr, const Image& img, double sx, double sy, double sw,
     cairo_restore(cr);
 }
 
-// The bounding box of the non-transparent pixels, so that icons show the item
-// as large as the card allows whatever margin its picture has.
-void opaqueBounds(const Image& img, int& x0, int& y0, int& x1, int& y1) {
+// The bounding box of the non-transparent pixels in column fromX and right of
+// it; false when there are none.
+bool opaqueBox(const Image& img, int fromX, int& x0, int& y0, int& x1, int& y1) {
     cairo_surface_flush(img.surface());
     const unsigned char* data = cairo_image_surface_get_data(img.surface());
     const int stride = cairo_image_surface_get_stride(img.surface());
@@ -52,7 +52,7 @@ void opaqueBounds(const Image& img, int& x0, int& y0, int& x1, int& y1) {
     x1 = y1 = -1;
     for (int y = 0; y < img.height(); ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = fromX; x < img.width(); ++x) {
             if ((row[x] >> 24) > 16) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
@@ -61,11 +61,17 @@ void opaqueBounds(const Image& img, int& x0, int& y0, int& x1, int& y1) {
             }
         }
     }
-    if (x1 < 0) {
-        x0 = y0 = 0;
-        x1 = img.width() - 1;
-        y1 = img.height() - 1;
-    }
+    return x1 >= 0;
+}
+
+// The box of the picture's non-transparent pixels (the whole picture when it
+// has none), so that icons show the item as large as the card allows whatever
+// margin its picture has.
+void opaqueBounds(const Image& img, int& x0, int& y0, int& x1, int& y1) {
+    if (opaqueBox(img, 0, x0, y0, x1, y1)) return;
+    x0 = y0 = 0;
+    x1 = img.width() - 1;
+    y1 = img.height() - 1;
 }
 
 Image itemIcon(Generator& gen, const std::string& kind, int n) {
@@ -76,29 +82,9 @@ Image itemIcon(Generator& gen, const std::string& kind, int n) {
     if (!item.valid()) return finish(icon, cr);
     int x0, y0, x1, y1;
     if (kind == "erhuan") {
-        // One earring of the pair, shown big: the right half of the picture.
-        const int half = item.width() / 2;
-        opaqueBounds(item, x0, y0, x1, y1);
-        int rx0 = item.width(), rx1 = -1, ry0 = item.height(), ry1 = -1;
-        const unsigned char* data = cairo_image_surface_get_data(item.surface());
-        const int stride = cairo_image_surface_get_stride(item.surface());
-        for (int y = 0; y < item.height(); ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-            for (int x = half; x < item.width(); ++x) {
-                if ((row[x] >> 24) > 16) {
-                    rx0 = std::min(rx0, x);
-                    rx1 = std::max(rx1, x);
-                    ry0 = std::min(ry0, y);
-                    ry1 = std::max(ry1, y);
-                }
-            }
-        }
-        if (rx1 >= 0) {
-            x0 = rx0;
-            x1 = rx1;
-            y0 = ry0;
-            y1 = ry1;
-        }
+        // One earring of the pair, shown big: the right half of the picture
+        // (the whole of it when that half is empty).
+        if (!opaqueBox(item, item.width() / 2, x0, y0, x1, y1)) opaqueBounds(item, x0, y0, x1, y1);
     } else {
         opaqueBounds(item, x0, y0, x1, y1);
     }

@@ -61,7 +61,7 @@ Image Generator::renderText(const std::string& label, const std::string& svg, co
         fail(label + ": " + error);
         return Image();
     }
-    Image image = renderSvg(filled, width, height, error);
+    Image image = width > 0 && height > 0 ? renderSvg(filled, width, height, error) : renderSvgNatural(filled, error);
     if (!image.valid()) fail(label + ": " + error);
     return image;
 }

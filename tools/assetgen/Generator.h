@@ -36,6 +36,8 @@ public:
     Image renderSource(const std::string& rel, const TokenMap& tokens, int width, int height, bool strict = true);
     // True when an opaque pixel touches the picture's border: the art is probably cut off.
     static bool touchesEdge(const Image& image);
+    // Fills the tokens and renders svg (label names it in errors); a width or
+    // height of 0 renders it at the size it declares.
     Image renderText(const std::string& label, const std::string& svg, const TokenMap& tokens, int width,
                      int height);
 

@@ -1,12 +1,13 @@
 // The manifest check: every name the game loads must have been made.
 // Design note: a name is looked up the way the game finds files (the search
-// paths common, sound, particle, then the tree root), so files that other
+// folders of core/SearchFolders.h, then the tree root), so files that other
 // steps put into the tree count too. Dress-up pictures still drawn as
 // placeholders only warn, so the build never fails for want of that art.
 #include <filesystem>
 #include <fstream>
 
 #include "Generator.h"
+#include "core/SearchFolders.h"
 
 bool checkManifest(Generator& gen, const std::string& manifestPath) {
     std::ifstream in(manifestPath);
@@ -22,12 +23,13 @@ bool checkManifest(Generator& gen, const std::string& manifestPath) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         ++names;
-        bool found = made.count(line) > 0;
-        for (const char* dir : {"common/", "sound/", "particle/", ""}) {
+        auto inTree = [&](const std::string& dir) {
             std::error_code ec;
-            if (found) break;
-            found = std::filesystem::is_regular_file(gen.outDir() + "/" + dir + line, ec);
-        }
+            return std::filesystem::is_regular_file(gen.outDir() + "/" + dir + line, ec);
+        };
+        bool found = made.count(line) > 0;
+        for (const char* dir : kAssetSearchFolders) found = found || inTree(std::string(dir) + "/");
+        found = found || inTree("");
         if (!found) {
             gen.fail("manifest name not produced: " + line);
             ok = false;

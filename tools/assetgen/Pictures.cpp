@@ -27,15 +27,9 @@ std::string pictureName(const std::string& rel) {
 }
 
 Image renderNatural(Generator& gen, const std::string& rel) {
-    std::string svg, filled, error;
+    std::string svg;
     if (!gen.readSource(rel, svg)) return Image();
-    if (!fillTokens(svg, gen.palette().tokens(0, 0), filled, error)) {
-        gen.fail(rel + ": " + error);
-        return Image();
-    }
-    Image image = renderSvgNatural(filled, error);
-    if (!image.valid()) gen.fail(rel + ": " + error);
-    return image;
+    return gen.renderText(rel, svg, gen.palette().tokens(0, 0), 0, 0);
 }
 
 // The part pictures a skeleton's displays name, in first-use order.

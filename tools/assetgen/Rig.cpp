@@ -1,5 +1,6 @@
 #include "Rig.h"
 
+#include "Generator.h"  // kLengthWord
 #include "JsonFile.h"
 
 #include <rapidjson/document.h>
@@ -13,7 +14,6 @@ bool readBox(const rapidjson::Value& v, Box& box) {
     box = {v[0].GetInt(), v[1].GetInt(), v[2].GetInt(), v[3].GetInt()};
     return box.w > 0 && box.h > 0;
 }
-const char* kLengthNames[3] = {"duan", "zhong", "chang"};
 }  // namespace
 
 bool Rig::load(const std::string& path, std::string& error) {
@@ -38,8 +38,8 @@ bool Rig::load(const std::string& path, std::string& error) {
         bool ok = true;
         if (layer.part) {
             for (int i = 0; i < 3; ++i)
-                ok = ok && box.IsObject() && box.HasMember(kLengthNames[i]) &&
-                     readBox(box[kLengthNames[i]], layer.lengthBox[i]);
+                ok = ok && box.IsObject() && box.HasMember(kLengthWord[i]) &&
+                     readBox(box[kLengthWord[i]], layer.lengthBox[i]);
         } else {
             ok = readBox(box, layer.box);
         }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Generator.h"
+#include "core/SearchFolders.h"
 
 int main(int argc, char** argv) {
     std::string src, out, stamp;
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The search-path folders exist even while nothing is in them yet.
-    for (const char* dir : {"common", "sound", "particle"}) std::filesystem::create_directories(out + "/" + dir);
+    for (const char* dir : kAssetSearchFolders) std::filesystem::create_directories(out + "/" + dir);
 
     std::vector<Job> jobs;
     addGirlJobs(gen, jobs);

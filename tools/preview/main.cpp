@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SearchFolders.h"
 #include "engine/Director.h"
 #include "engine/actions/Action.h"
 #include "engine/base/AutoreleasePool.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     // so a name such as "ditu.csb" or "dragonbone/kc_an1/kc_an1_ske.json" just works.
     const std::string tree = folderOf(argv[0]) + "/assets";
     files.addSearchPath(tree);
-    for (const char* dir : {"common", "sound", "particle"}) files.addSearchPath(tree + "/" + dir);
+    for (const char* dir : kAssetSearchFolders) files.addSearchPath(tree + "/" + dir);
 
     RendererOptions ro;
     ro.width = o.width;

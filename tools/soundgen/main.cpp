@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,33 @@ bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     return !ec;
 }
 
+#ifdef SOUNDGEN_LISTED_FILES
+// The build lists the files soundgen makes (its byproducts); false, naming
+// each difference, when the recipes write another set.
+bool recipesMatchTheBuild() {
+    std::set<std::string> listed, written;
+    const std::string all = SOUNDGEN_LISTED_FILES;
+    for (size_t start = 0; start <= all.size();) {
+        const size_t comma = std::min(all.find(',', start), all.size());
+        if (comma > start) listed.insert(all.substr(start, comma - start));
+        start = comma + 1;
+    }
+    for (const Recipe& r : kRecipes) written.insert(r.path);
+    bool same = true;
+    for (const std::string& path : listed)
+        if (!written.count(path)) {
+            std::fprintf(stderr, "soundgen: %s is listed in tools/soundgen/CMakeLists.txt but has no recipe\n", path.c_str());
+            same = false;
+        }
+    for (const std::string& path : written)
+        if (!listed.count(path)) {
+            std::fprintf(stderr, "soundgen: %s has a recipe but is not listed in tools/soundgen/CMakeLists.txt\n", path.c_str());
+            same = false;
+        }
+    return same;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +113,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soundgen <asset-folder>\n");
         return 2;
     }
+#ifdef SOUNDGEN_LISTED_FILES
+    if (!recipesMatchTheBuild()) return 1;
+#endif
     const std::filesystem::path root = argv[1];
     const size_t count = sizeof(kRecipes) / sizeof(kRecipes[0]);
     std::vector<std::string> lines(count);
