@@ -1,5 +1,13 @@
 // Runs the launcher built beside the tests as a child process, headless with
 // the dummy audio driver, and collects everything it printed.
+//
+// Under the sanitizers the launcher's own exit is not leak-checked. At exit
+// the leak checker stops every thread and reads their thread-local storage,
+// the GL driver's idle workers among them, and in some builds its tracer
+// crashes there every time ("Tracer caught signal 11"); which builds depends
+// on where they lie, not on the game. The same game code is leak-checked in
+// the driver tests, which play the whole demo in their own process. Address
+// and undefined-behaviour checks stay on in the launcher.
 #pragma once
 
 #include <sys/wait.h>  // WIFEXITED, WEXITSTATUS
@@ -9,31 +17,18 @@
 
 namespace launcher_run {
 
-// Under the sanitizers the leak checker stops every thread at exit, the GL
-// driver's idle workers among them, and on a loaded machine its tracer has
-// been seen to crash doing so. That is the checker failing, not the game, so
-// such a run is played once more. A leak it reports, or any other failure,
-// stands.
-inline bool leakCheckerCrashed(const std::string& output) {
-    return output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
-}
-
 // Returns the launcher's exit code, or -1 when it could not be started or did
 // not exit normally. arguments follow the launcher's path on a shell line.
 inline int run(const std::string& arguments, std::string& output) {
-    const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
-    int status = -1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        output.clear();
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        status = ::pclose(pipe);
-        if (!leakCheckerCrashed(output)) break;
-        std::fprintf(stderr, "the leak checker crashed at the launcher's exit; running it once more:\n%s",
-                     output.c_str());
-    }
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                "SDL_AUDIODRIVER=dummy '" +
+                                std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
+    output.clear();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
