@@ -1,7 +1,6 @@
 #include "bridge/TikoSDKManager.h"
 
-#include <cstdlib>
-
+#include "bridge/HostAnswer.h"
 #include "bridge/HostBridge.h"
 #include "bridge/HostInterface.h"
 #include "core/TikoButtonLayer.h"
@@ -12,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "locks/TikoLockManager.h"
 #include "promo/AppManager.h"
@@ -30,6 +30,9 @@ std::vector<std::string>& TikoSDKManager::testCalls() {
 #endif
 
 namespace {
+
+constexpr float kBannerMargin = 15.f;   // design units added to the host's banner height
+constexpr int kMaxBannerHeight = 300;  // design units; taller is nearly a third of the page, no banner
 
 HostBridge& host() { return *HostBridge::getInstance(); }
 
@@ -155,8 +158,12 @@ void TikoSDKManager::hideBanner() {
 float TikoSDKManager::getBannerHeight() {
     SALON_RECORD("getBannerHeight");
     const std::optional<std::string> answer = host().callForString(hostmethods::kGetBannerHeight);
-    if (!answer) return 15.f;
-    return static_cast<float>(std::atoi(answer->c_str())) + 15.f;  // the leading integer, as atoi reads it
+    if (!answer) return kBannerMargin;
+    // The leading integer; a host answer of no number, a negative one or one taller than a
+    // banner can be would push the page off the screen, so it counts as no banner.
+    const std::optional<int> height = readHostInteger(*answer, 0, kMaxBannerHeight);
+    if (!height && !answer->empty()) engine::log("getBannerHeight: the host answered \"%s\", used 0", answer->c_str());
+    return static_cast<float>(height.value_or(0)) + kBannerMargin;
 }
 
 // --- Full-screen ads and start-up --------------------------------------------

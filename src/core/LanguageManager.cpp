@@ -1,8 +1,9 @@
 // The current language; see LanguageManager.h.
 #include "core/LanguageManager.h"
 
-#include <cstdlib>  // strtol: the host's answer is read like atoi, without its overflow
+#include <climits>
 
+#include "bridge/HostAnswer.h"
 #include "bridge/TikoSDKManager.h"
 #include "engine/base/Log.h"
 #include "state/TikoLocalManager.h"
@@ -25,9 +26,8 @@ void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
     if (language == LANGUAGE_NONE) {
         if (askedHost_) return;
         askedHost_ = true;
-        const std::string answer = TikoSDKManager::getLanguage();
-        const long value = std::strtol(answer.c_str(), nullptr, 10);
-        onHostLanguage(value > 0 && value < 1000 ? static_cast<int>(value) : 0);
+        // No number, or one beyond an int, is 0: no language.
+        onHostLanguage(readHostInteger(TikoSDKManager::getLanguage(), INT_MIN, INT_MAX).value_or(0));
         return;
     }
     if (!isLanguage(language)) {
