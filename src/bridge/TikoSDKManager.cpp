@@ -12,6 +12,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/scene/Layer.h"
 #include "locks/TikoLockManager.h"
 #include "promo/AppManager.h"
@@ -25,6 +26,9 @@ std::vector<std::string>& TikoSDKManager::testCalls() {
     return *calls;
 }
 #define SALON_RECORD(name) testCalls().push_back(name)
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoSDKManager::resetForTests);
+}
 #else
 #define SALON_RECORD(name) ((void)0)
 #endif

@@ -6,6 +6,7 @@
 #include "bridge/HostAnswer.h"
 #include "bridge/TikoSDKManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "state/TikoLocalManager.h"
 
 LanguageManager* LanguageManager::instance_ = nullptr;
@@ -19,6 +20,9 @@ LanguageManager* LanguageManager::getInstance() {
 void LanguageManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &LanguageManager::resetInstance);
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/Director.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoLocalManager.h"
@@ -29,6 +30,9 @@ void TikoBgLayer::resetInstance() {
     instance_->removeFromParentAndCleanup(true);
     instance_->release();
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoBgLayer::resetInstance);
 }
 #endif
 

@@ -13,6 +13,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -58,6 +59,9 @@ void TikoButtonLayer::resetInstance() {
     instance_->removeFromParentAndCleanup(true);
     instance_->release();
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoButtonLayer::resetInstance);
 }
 
 void TikoButtonLayer::setTestMoreGamesMaker(std::function<Node*()> maker) { testMoreGamesMaker() = std::move(maker); }

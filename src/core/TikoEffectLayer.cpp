@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -31,6 +32,9 @@ void TikoEffectLayer::resetInstance() {
     instance_->removeFromParentAndCleanup(true);
     instance_->release();
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoEffectLayer::resetInstance);
 }
 #endif
 

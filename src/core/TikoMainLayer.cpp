@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "engine/base/TestResets.h"
+
 TikoMainLayer* TikoMainLayer::instance_ = nullptr;
 
 TikoMainLayer* TikoMainLayer::getInstance() {
@@ -19,6 +21,9 @@ void TikoMainLayer::resetInstance() {
     instance_->removeFromParentAndCleanup(true);
     instance_->release();
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoMainLayer::resetInstance);
 }
 #endif
 

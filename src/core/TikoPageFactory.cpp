@@ -7,6 +7,7 @@
 #include "core/LogoView.h"
 #include "core/MapView.h"
 #include "core/SelectRoleView.h"
+#include "engine/base/TestResets.h"
 #include "engine/formats/LayoutReader.h"
 #include "engine/scene/Node.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
@@ -76,6 +77,9 @@ std::function<engine::Node*(CURRENTSCENE)>& testBuilder() {
 #ifdef SALON_TESTING
 void TikoPageFactory::setTestBuilder(std::function<engine::Node*(CURRENTSCENE)> builder) {
     testBuilder() = std::move(builder);
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoPageFactory::resetForTests);
 }
 #endif
 

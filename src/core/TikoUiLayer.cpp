@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/TikoSDKManager.h"
+#include "engine/base/TestResets.h"
 #include "state/TikoData.h"
 
 TikoUiLayer* TikoUiLayer::instance_ = nullptr;
@@ -22,6 +23,9 @@ void TikoUiLayer::resetInstance() {
     instance_->removeFromParentAndCleanup(true);
     instance_->release();
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoUiLayer::resetInstance);
 }
 #endif
 

@@ -1,6 +1,8 @@
 // The lock registry; see TikoLockManager.h.
 #include "locks/TikoLockManager.h"
 
+#include "engine/base/TestResets.h"
+
 TikoLockManager* TikoLockManager::instance_ = nullptr;
 
 TikoLockManager* TikoLockManager::getInstance() {
@@ -12,5 +14,8 @@ TikoLockManager* TikoLockManager::getInstance() {
 void TikoLockManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoLockManager::resetInstance);
 }
 #endif

@@ -1,6 +1,7 @@
 // The shared game state; see TikoData.h.
 #include "state/TikoData.h"
 
+#include "engine/base/TestResets.h"
 #include "engine/render/RenderTexture.h"
 
 TikoData* TikoData::instance_ = nullptr;
@@ -14,6 +15,9 @@ TikoData* TikoData::getInstance() {
 void TikoData::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoData::resetInstance);
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
 #include "core/TikoSoundManager.h"
+#include "engine/base/TestResets.h"
 #include "engine/storage/KeyValueStore.h"
 #include "stages/salon/MakeHairManager.h"
 
@@ -22,6 +23,9 @@ TikoLocalManager* TikoLocalManager::getInstance() {
 void TikoLocalManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoLocalManager::resetInstance);
 }
 #endif
 

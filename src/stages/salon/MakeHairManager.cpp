@@ -1,6 +1,7 @@
 // Level stars; see MakeHairManager.h.
 #include "stages/salon/MakeHairManager.h"
 
+#include "engine/base/TestResets.h"
 #include "stages/salon/MakeHairLevelTable.h"
 #include "state/TikoLocalManager.h"
 
@@ -15,6 +16,9 @@ MakeHairManager* MakeHairManager::getInstance() {
 void MakeHairManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &MakeHairManager::resetInstance);
 }
 #endif
 
