@@ -8,12 +8,10 @@
 
 #include <functional>
 
+#include "core/LayerInstance.h"
 #include "engine/base/Ref.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/scene/Layer.h"
-
-namespace engine {
-class EventListenerKeyboard;
-}
 
 class TikoBgLayer : public engine::Layer {
 public:
@@ -31,7 +29,7 @@ public:
 
 protected:
     TikoBgLayer() = default;
-    ~TikoBgLayer() override;
+    ~TikoBgLayer() override = default;  // the listener slot removes the listener
     void onEnter() override;
     void onExit() override;
 
@@ -41,6 +39,6 @@ private:
     static bool closePromotionAppView(engine::Node* view);
     static engine::Node* createExitView();
 
-    engine::WeakPtr<engine::EventListenerKeyboard> keyListener_;  // the dispatcher owns it
-    static TikoBgLayer* instance_;                                 // retained
+    engine::ListenerSlot keyListener_;
+    static LayerInstance<TikoBgLayer> instance_;
 };
