@@ -30,7 +30,14 @@ TikoListView::~TikoListView() {
 void TikoListView::onEnter() {
     registerTouchListener(kTouchPriority);
     Node::onEnter();  // not TikoBaseView's: no scene-graph listener, no effect tick
-    if (Node* ui = getUINode()) homePosition_ = ui->getPosition();
+    rememberHome();
+}
+
+void TikoListView::rememberHome() {
+    Node* ui = getUINode();
+    if (homeKnown_ || !ui) return;
+    homePosition_ = ui->getPosition();
+    homeKnown_ = true;
 }
 
 void TikoListView::onExit() {
@@ -170,6 +177,7 @@ Vec2 TikoListView::hiddenPosition(bool extra) const {
 void TikoListView::onListVisible(bool show) {
     Node* ui = getUINode();
     if (!table_.get() || !ui) return;
+    rememberHome();
     if (!show) {
         ui->stopAllActions();
         WeakPtr<TikoListView> self(this);

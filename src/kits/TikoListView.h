@@ -78,9 +78,11 @@ private:
     void dropTable();               // off its parent, no longer asking this list
     void releaseIcons();
     engine::Vec2 hiddenPosition(bool extra) const;
+    void rememberHome();  // the UI node's place, the first time only
 
     std::vector<TikoListIconView*> icons_;
     engine::Vec2 homePosition_;
+    bool homeKnown_ = false;  // read once, so a strip shown before it enters keeps its true home
     engine::Vec2 touchPoint_;
     bool placed_ = false;
     engine::WeakPtr<engine::TableView> table_;
