@@ -153,6 +153,19 @@ TEST_F(ListViewTest, AVerticalStripHides768FurtherRightThanItFirstShowsFrom) {
     }
 }
 
+TEST_F(ListViewTest, AStripShownBeforeItEntersComesToRestAtItsHome) {
+    // The test page builds, shows and slides its list in onRun, before it is on stage.
+    IconListPage* page = IconListPage::create(LIST_VERTICAL, IconListPage::tops());
+    Node* ui = page->list()->getUINode();
+    EXPECT_EQ(ui->getPosition(), Vec2(IconListPage::kStripWidth, 0.f));
+    TikoMainLayer::getInstance()->addChild(page);
+    advance(0.52f);
+    EXPECT_EQ(ui->getPosition(), Vec2(0.f, 0.f));
+    page->list()->onListVisible(false);
+    advance(0.62f);
+    EXPECT_EQ(ui->getPosition(), Vec2(IconListPage::kStripWidth + 768.f, 0.f));
+}
+
 TEST_F(ListViewTest, ATapChoosesThatIconAndClearsTheOthers) {
     TikoListView* list = addList(LIST_VERTICAL, IconListPage::makeIcons(IconListPage::tops()));
     for (int tapped : {0, 1}) {
