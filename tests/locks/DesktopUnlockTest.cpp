@@ -8,38 +8,24 @@
 #include <filesystem>
 #include <memory>
 
-#include "GameFixture.h"
-#include "IconListPage.h"
+#include "LockFixture.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TikoMainLayer.h"
-#include "core/TikoUiLayer.h"
 #include "engine/render/Renderer.h"
 #include "host/desktop/DesktopHost.h"
-#include "locks/TikoLockManager.h"
-#include "locks/VideoLoadingView.h"
-#include "state/TikoLocalManager.h"
 
 using namespace engine;
 
 namespace {
 
-class DesktopUnlockTest : public GameFixture {
+class DesktopUnlockTest : public LockFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        useAssetTree();
-        open(768.f, 1024.f);
-        TikoLocalManager::getInstance()->setYinSiAgree(true);
+        LockFixture::SetUp();
         if (const char* dir = std::getenv("LOCK_SHOTS")) {
             shots = dir;
             std::filesystem::create_directories(shots);
             renderer = Renderer::createHeadless(768, 1024);
         }
-        TikoSDKManager::install();
-        page = IconListPage::create(LIST_VERTICAL, IconListPage::tops());
-        TikoMainLayer::getInstance()->addUINode(page);
-        advance(0.6f);
     }
     void TearDown() override {
         director()->setRenderer(nullptr);
@@ -71,15 +57,10 @@ protected:
     void shot(const std::string& name) {
         if (host && renderer) EXPECT_TRUE(host->saveFrame(shots + "/" + name + ".png"));
     }
-    static Node* overlay() { return TikoUiLayer::getInstance()->getChildByName(VideoLoadingView::kViewName); }
-    bool locked(int num) const {
-        return TikoLockManager::getInstance()->getIconIsLock(page->icon(static_cast<size_t>(num - 1)));
-    }
 
     std::string shots;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<DesktopHost> host;
-    IconListPage* page = nullptr;
 };
 
 TEST_F(DesktopUnlockTest, TheHostsVideoOverlayEndsTheUnlockOrTheBackKeyDoes) {
@@ -99,9 +80,9 @@ TEST_F(DesktopUnlockTest, TheHostsVideoOverlayEndsTheUnlockOrTheBackKeyDoes) {
         SCOPED_TRACE(c.what);
         useHost(c.neverReports);
         advance(DesktopHost::kVideoReloadSeconds + 0.1f);
-        ASSERT_TRUE(TikoLockManager::getInstance()->getRewardVideoSuccess()) << "the host loaded a video";
+        ASSERT_TRUE(locks()->getRewardVideoSuccess()) << "the host loaded a video";
 
-        tapThrough(where(page->icon(static_cast<size_t>(c.top - 1))));
+        tapThrough(where(top(c.top)));
         EXPECT_EQ(host->getOverlay(), DesktopHost::Overlay::RewardVideo);
         EXPECT_NE(overlay(), nullptr);
         advance(c.watch);
@@ -122,9 +103,9 @@ TEST_F(DesktopUnlockTest, TheHostsVideoOverlayEndsTheUnlockOrTheBackKeyDoes) {
         EXPECT_EQ(!locked(c.top), c.opens);
 
         // The child plays on: a free top is chosen.
-        const int before = page->icon(0)->clicks;
-        tapThrough(where(page->icon(0)));
-        EXPECT_EQ(page->icon(0)->clicks, before + 1);
+        const int before = top(1)->clicks;
+        tapThrough(where(top(1)));
+        EXPECT_EQ(top(1)->clicks, before + 1);
     }
 }
 

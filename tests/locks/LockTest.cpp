@@ -3,29 +3,18 @@
 // seven tops ("icon_makeup_yifu" 1 to 7; 3 to 7 locked).
 #include <memory>
 
-#include "GameFixture.h"
-#include "IconListPage.h"
+#include "LockFixture.h"
 #include "bridge/HostBridge.h"
 #include "bridge/TestHost.h"
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoEffectLayer.h"
-#include "core/TikoMainLayer.h"
-#include "core/TikoUiLayer.h"
-#include "engine/scene/Sprite.h"
 #include "locks/LockView.h"
-#include "locks/TikoLockManager.h"
-#include "locks/VideoLoadingView.h"
 #include "stages/wash/MaskView.h"
-#include "state/TikoLocalManager.h"
 
 using namespace engine;
 
 namespace {
 
-TikoLockManager* locks() { return TikoLockManager::getInstance(); }
-
 Node* badgeOf(Node* node) { return node ? node->getChildByName(LockView::kViewName) : nullptr; }
-Node* overlay() { return TikoUiLayer::getInstance()->getChildByName(VideoLoadingView::kViewName); }
 int stars() {
     int n = 0;
     for (Node* child : TikoEffectLayer::getInstance()->getChildren()) n += child->getName() == "xiaoxing.plist";
@@ -41,19 +30,12 @@ Node* namedNode(const std::string& name, int tag) {
     return node;
 }
 
-class LockTest : public GameFixture {
+class LockTest : public LockFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        useAssetTree();
+        LockFixture::SetUp();
         host = std::make_unique<TestHost>(TestHost::Settings{});
         HostBridge::getInstance()->setHost(host.get());
-        TikoSDKManager::install();
-        open(768.f, 1024.f);
-        TikoLocalManager::getInstance()->setYinSiAgree(true);  // the back key answers only after consent
-        page = IconListPage::create(LIST_VERTICAL, IconListPage::tops());
-        TikoMainLayer::getInstance()->addUINode(page);
-        advance(0.6f);  // slid in
     }
     void TearDown() override {
         GameFixture::TearDown();
@@ -64,7 +46,6 @@ protected:
         HostBridge::deliver(callback);
         frames(1);
     }
-    CountingIcon* top(int num) const { return page->icon(static_cast<size_t>(num - 1)); }
     // A video ready, then a tap on the top's cell.
     void tapWithVideo(int num) {
         deliver(HostCallback::RewardVideoSuccess);
@@ -72,7 +53,6 @@ protected:
     }
 
     std::unique_ptr<TestHost> host;
-    IconListPage* page = nullptr;
 };
 
 TEST_F(LockTest, TheTableLocksExactlyItsNamesAndNumbers) {
@@ -179,10 +159,10 @@ TEST_F(LockTest, ACompletedVideoOpensOnlyTheTappedLock) {
     deliver(HostCallback::RewardVideoCloseComplete);
     EXPECT_EQ(overlay(), nullptr);
     advance(0.15f);
-    EXPECT_TRUE(locks()->getIconIsLock(top(3))) << "the padlock opens 0.2 s after the video";
+    EXPECT_TRUE(locked(3)) << "the padlock opens 0.2 s after the video";
     EXPECT_NE(badgeOf(top(3)), nullptr);
     advance(0.07f);
-    EXPECT_FALSE(locks()->getIconIsLock(top(3)));
+    EXPECT_FALSE(locked(3));
     EXPECT_EQ(badgeOf(top(3)), nullptr);
     EXPECT_EQ(stars(), 1);
     EXPECT_EQ(played("lingling.mp3"), 1);
@@ -190,7 +170,7 @@ TEST_F(LockTest, ACompletedVideoOpensOnlyTheTappedLock) {
 
     // Only that name and number: the same number elsewhere and the next top stay locked.
     EXPECT_EQ(locks()->getLocks().size(), 55u);
-    EXPECT_TRUE(locks()->getIconIsLock(top(4)));
+    EXPECT_TRUE(locked(4));
     EXPECT_TRUE(locks()->getIconIsLock(CountingIcon::create("icon_makeup_toushi", 3, "")));
     EXPECT_EQ(top(3)->clicks, 0) << "an opened item is not chosen by itself";
 
@@ -208,7 +188,7 @@ TEST_F(LockTest, AnInterstitialWatchedToTheEndOpensAPendingLock) {
     tapWithVideo(5);
     deliver(HostCallback::InterstitialCloseComplete);
     advance(0.25f);
-    EXPECT_FALSE(locks()->getIconIsLock(top(5)));
+    EXPECT_FALSE(locked(5));
 }
 
 TEST_F(LockTest, ACompletionWithNothingUnderWayOnlyTakesTheOverlayAway) {
@@ -228,12 +208,12 @@ TEST_F(LockTest, ClosedEarlyThenCompletedOnTheSamePageOpensTheFirstLockTapped) {
     deliver(HostCallback::RewardVideoClose);
     EXPECT_EQ(overlay(), nullptr);
     advance(0.3f);
-    EXPECT_TRUE(locks()->getIconIsLock(top(4))) << "closed early opens nothing";
+    EXPECT_TRUE(locked(4)) << "closed early opens nothing";
     EXPECT_EQ(locks()->getOpenLock(), top(4));
 
     deliver(HostCallback::RewardVideoCloseComplete);
     advance(0.25f);
-    EXPECT_FALSE(locks()->getIconIsLock(top(4)));
+    EXPECT_FALSE(locked(4));
     EXPECT_EQ(locks()->getLocks().size(), 55u);
 }
 
@@ -260,7 +240,7 @@ TEST_F(LockTest, WithoutAReadyVideoTheTapOnlyWobblesThePadlock) {
     tap(where(top(3)));  // a tap during the wobble does not start another
     advance(0.3f);
     EXPECT_FLOAT_EQ(badge->getRotation(), 0.f);
-    EXPECT_TRUE(locks()->getIconIsLock(top(3)));
+    EXPECT_TRUE(locked(3));
 }
 
 TEST_F(LockTest, TheOverlaySwallowsTouchesUntilAGuardFreesTheChild) {
@@ -289,14 +269,14 @@ TEST_F(LockTest, TheOverlaySwallowsTouchesUntilAGuardFreesTheChild) {
         frames(1);
         EXPECT_EQ(overlay(), nullptr);
         EXPECT_EQ(scene->getChildByName("tuichu_view"), nullptr) << "the back key only closed the overlay";
-        EXPECT_TRUE(locks()->getIconIsLock(top(7))) << "closed as a video closed early";
+        EXPECT_TRUE(locked(7)) << "closed as a video closed early";
         tap(where(top(1)));
         EXPECT_EQ(top(1)->clicks, clicksBefore + 1) << "the child plays on";
     }
     // A report that comes at last still opens the lock that was tapped.
     deliver(HostCallback::RewardVideoCloseComplete);
     advance(0.25f);
-    EXPECT_FALSE(locks()->getIconIsLock(top(7)));
+    EXPECT_FALSE(locked(7));
 }
 
 }  // namespace
