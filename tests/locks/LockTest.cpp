@@ -228,6 +228,36 @@ TEST_F(LockTest, ACompletionAfterAPageChangeOpensNothing) {
     EXPECT_EQ(overlay(), nullptr);
 }
 
+TEST_F(LockTest, TheOverlayDimsTheGameAndTurnsItsSpinnerOnceEveryTwoSeconds) {
+    tapWithVideo(3);
+    Node* view = overlay();
+    ASSERT_NE(view, nullptr);
+    Node* gray = view->getChildByName("grayLayer");
+    ASSERT_NE(gray, nullptr);
+    EXPECT_FLOAT_EQ(gray->getBoundingBox().size.width, 768.f);
+    Node* spinner = view->getChildren().back();
+    ASSERT_NE(spinner, gray);
+    EXPECT_EQ(spinner->getPosition(), Vec2(384.f, 512.f));
+    const double start = director()->getTotalTime();
+    struct Turn {
+        float at;
+        float degrees;
+    };
+    for (const Turn& t : {Turn{0.5f, 90.f}, Turn{1.5f, 270.f}, Turn{2.5f, 90.f}}) {
+        advance(static_cast<float>(start + t.at - director()->getTotalTime()));
+        EXPECT_NEAR(spinner->getRotation(), t.degrees, 7.f) << t.at;  // within a frame's turn
+    }
+}
+
+TEST_F(LockTest, APadlockTakesNoTouch) {
+    const size_t before = director()->getEventDispatcher().getListenerCount();
+    Node* level = namedNode("yangshi", 10);
+    TikoMainLayer::getInstance()->addChild(level);
+    locks()->addNodeLock(level);
+    ASSERT_NE(badgeOf(level), nullptr);
+    EXPECT_EQ(director()->getEventDispatcher().getListenerCount(), before);
+}
+
 TEST_F(LockTest, WithoutAReadyVideoTheTapOnlyWobblesThePadlock) {
     Node* badge = badgeOf(top(3));
     tap(where(top(3)));
