@@ -2,8 +2,8 @@
 // to 7 locked) in the salon's slot: the host reports a video, a tap on a
 // padlock brings the waiting overlay and asks for the video, the host
 // reports it watched, and 0.2 s later the padlock is gone with a star burst;
-// the next tap chooses the top. At a portrait window and at a tall phone
-// with a cut-out. With LOCK_SHOTS naming a folder, the list with its
+// the next tap chooses the top. A vertical strip at a portrait window and at
+// a tall phone with a cut-out, a sideways one at a square window. With LOCK_SHOTS naming a folder, the list with its
 // padlocks, the overlay and the star burst are saved there.
 #include <cstdlib>
 #include <filesystem>
@@ -37,9 +37,13 @@ protected:
 TEST_F(LockPlayTest, AVideoWatchedToTheEndOpensThePadlockAndTheNextTapChooses) {
     struct Window {
         int width, height, safeTop;
+        LIST_DIRECTION direction;
     };
-    for (const Window& w : {Window{768, 1024, 0}, Window{1080, 2400, 80}}) {
+    static LIST_DIRECTION direction = LIST_VERTICAL;
+    for (const Window& w : {Window{768, 1024, 0, LIST_VERTICAL}, Window{1080, 2400, 80, LIST_VERTICAL},
+                            Window{1024, 1024, 0, LIST_HORIZONTAL}}) {
         suffix = "_" + std::to_string(w.width) + "x" + std::to_string(w.height);
+        direction = w.direction;
         SCOPED_TRACE(suffix);
         GameDriver::Options o = options(true);
         o.width = w.width;
@@ -47,7 +51,7 @@ TEST_F(LockPlayTest, AVideoWatchedToTheEndOpensThePadlockAndTheNextTapChooses) {
         o.safeTop = w.safeTop;
         ASSERT_TRUE(driver.start(o));
         TikoPageFactory::setTestBuilder([](CURRENTSCENE scene) -> engine::Node* {
-            return scene == SCENE_MAKEHAIR ? IconListPage::create(LIST_VERTICAL, IconListPage::tops()) : nullptr;
+            return scene == SCENE_MAKEHAIR ? IconListPage::create(direction, IconListPage::tops()) : nullptr;
         });
         TikoScreenManager::getInstance()->changeScene(SCENE_MAKEHAIR, false);
         play("wait 0.7");
