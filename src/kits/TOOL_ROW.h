@@ -15,12 +15,32 @@
 
 #include "engine/base/Types.h"
 
-// A particle system that rides on the dragged copy.
+// A particle system that rides on the dragged copy, built by name like a row:
+//     TOOL_SPRAY("pentou.plist").withRotation(-20.f).withZOrder(-1).withPlace(0.36f, 0.79f)
 struct TOOL_SPRAY {
     const char* file = "";   // "" = none
     float rotation = 0.f;    // degrees
     int z = 0;               // z-order among the copy's children
     float x = 0.f, y = 0.f;  // place, as shares of the copy's content size
+
+    constexpr TOOL_SPRAY() = default;
+    constexpr explicit TOOL_SPRAY(const char* particleFile) : file(particleFile) {}
+    constexpr TOOL_SPRAY withRotation(float degrees) const {
+        TOOL_SPRAY spray = *this;
+        spray.rotation = degrees;
+        return spray;
+    }
+    constexpr TOOL_SPRAY withZOrder(int order) const {
+        TOOL_SPRAY spray = *this;
+        spray.z = order;
+        return spray;
+    }
+    constexpr TOOL_SPRAY withPlace(float shareX, float shareY) const {
+        TOOL_SPRAY spray = *this;
+        spray.x = shareX;
+        spray.y = shareY;
+        return spray;
+    }
 };
 
 // What the kit itself does with a dragged tool.

@@ -50,7 +50,8 @@ void setLayer(Node* node, uint8_t opacity) {
     if (node) node->setOpacity(opacity);
 }
 // The shower head's spray, the same for wetting and rinsing.
-constexpr TOOL_SPRAY kShowerSpray{"pentou.plist", -20.f, -1, 0.36f, 0.79f};
+constexpr TOOL_SPRAY kShowerSpray =
+    TOOL_SPRAY("pentou.plist").withRotation(-20.f).withZOrder(-1).withPlace(0.36f, 0.79f);
 }  // namespace
 
 const MaskToolView::Row MaskToolView::kToolTable[kTools] = {
@@ -77,7 +78,7 @@ const MaskToolView::Row MaskToolView::kToolTable[kTools] = {
         .onMove(&MaskToolView::onRinse),
     Row("chuifengji", "1/2/dh9.png")  // hair dryer
         .withTip(-0.77f, 0.58f)
-        .withSpray({"chuifengji.plist", -90.f, 0, 0.03f, 0.78f})
+        .withSpray(TOOL_SPRAY("chuifengji.plist").withRotation(-90.f).withPlace(0.03f, 0.78f))
         .withLoopSound("chuifengji.mp3")
         .onMove(&MaskToolView::onDry),
     Row("jiandao", "1/2/dh11.png")  // scissors
@@ -91,7 +92,7 @@ const MaskToolView::Row MaskToolView::kToolTable[kTools] = {
         .onDrop(&MaskToolView::onCombLetGo),
     Row("yingyangji", "1/2/dh13.png")  // nutrient sprayer: it only follows the finger
         .withTilt(17.f)
-        .withSpray({"penxin.plist", -22.f, 0, 0.1f, 0.84f})
+        .withSpray(TOOL_SPRAY("penxin.plist").withRotation(-22.f).withPlace(0.1f, 0.84f))
         .withLoopSound("penshui.mp3"),
 };
 
