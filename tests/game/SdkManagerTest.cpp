@@ -153,16 +153,18 @@ TEST_F(SdkManager, SplashCloseMovesOnOnlyFromTheLogo) {
     EXPECT_EQ(static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()), 2);
 }
 
-// A video silences the music; each way it can close brings the music back and
-// settles the lock that waited for it.
+// A video silences the music; each way it can close brings the music back. Watched
+// to the end, it opens the lock that waited for it 0.2 s later; closed early, the
+// lock still waits (a later completion on the same page opens it).
 TEST_F(SdkManager, RewardVideoReadinessAndCloses) {
     struct Case {
         const char* what;
         HostCallback close;
+        bool opens;
     };
-    const Case cases[] = {{"closed early", HostCallback::RewardVideoClose},
-                          {"watched to the end", HostCallback::RewardVideoCloseComplete},
-                          {"an interstitial watched to the end", HostCallback::InterstitialCloseComplete}};
+    const Case cases[] = {{"closed early", HostCallback::RewardVideoClose, false},
+                          {"watched to the end", HostCallback::RewardVideoCloseComplete, true},
+                          {"an interstitial watched to the end", HostCallback::InterstitialCloseComplete, true}};
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     TikoLockManager* locks = TikoLockManager::getInstance();
     int asked = 0;
@@ -180,8 +182,10 @@ TEST_F(SdkManager, RewardVideoReadinessAndCloses) {
         EXPECT_EQ(locks->getOpenLock(), icon);  // still waiting while the video plays
         deliver(c.close);
         EXPECT_FLOAT_EQ(audio.getMusicVolume(), 1.f);
-        EXPECT_EQ(locks->getOpenLock(), nullptr);
+        advance(0.25f);
+        EXPECT_EQ(locks->getOpenLock(), c.opens ? nullptr : icon);
         icon->removeFromParent();
+        locks->setOpenLock(nullptr);
     }
 }
 
