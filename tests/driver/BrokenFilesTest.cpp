@@ -11,26 +11,14 @@
 #include "FileModes.h"
 #include "ScratchDir.h"
 #include "core/TikoApp.h"
-#include "core/TikoMainLayer.h"
 #include "engine/storage/KeyValueStore.h"
-#include "play/SceneDump.h"
 #include "support/PingFenManager.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class BrokenFilesTest : public DriverFixture {
-protected:
-    std::string pageClass() const {
-        engine::Node* page = TikoMainLayer::getInstance()->getUINode();
-        return page ? SceneDump::className(page) : std::string();
-    }
-    void play(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(driver.run(script, &error)) << error << "\n" << driver.dump();
-    }
-};
+class BrokenFilesTest : public DriverFixture {};
 
 constexpr const char* kToHome = "host splash-close\nwait 3.2\n";
 constexpr const char* kHomeToMap = "tap @start\nwait 4\ntap @ren#1/shenti\nwait 1\ntap @sure\nwait 3\n";
