@@ -7,6 +7,7 @@
 #include "bridge/TikoSDKManager.h"
 #include "core/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpClient.h"
@@ -26,6 +27,17 @@ struct AppState {
     std::unique_ptr<AppDelegate> delegate;
 };
 
+// The names the engine keeps the game's files and window under.
+engine::AppIdentity salonIdentity() {
+    engine::AppIdentity id;
+    id.dataFolder = "salon";
+    id.storeFile = "salon.db";
+    id.storeApplicationId = 0x53414C4E;  // "SALN" in the store's file header marks it as ours
+    id.windowTitle = "salon";
+    id.softwareRendererVariable = "SALON_SOFTWARE_RENDERER";
+    return id;
+}
+
 AppState& state() {
     static AppState* s = new AppState();  // lives for the process
     return *s;
@@ -40,6 +52,7 @@ bool TikoApp::open(const Config& config) {
     AppState& s = state();
     s.config = config;
     animating_ = true;
+    setAppIdentity(salonIdentity());
 
     Director* director = Director::getInstance();
     director->setWinSize(Size(float(config.width), float(config.height)));
