@@ -26,18 +26,19 @@ struct AppState {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<AppDelegate> delegate;
 };
+}  // namespace
 
-// The names the engine keeps the game's files and window under.
-engine::AppIdentity salonIdentity() {
+void TikoApp::useIdentity() {
     engine::AppIdentity id;
     id.dataFolder = "salon";
     id.storeFile = "salon.db";
     id.storeApplicationId = 0x53414C4E;  // "SALN" in the store's file header marks it as ours
     id.windowTitle = "salon";
     id.softwareRendererVariable = "SALON_SOFTWARE_RENDERER";
-    return id;
+    engine::setAppIdentity(id);
 }
 
+namespace {
 AppState& state() {
     static AppState* s = new AppState();  // lives for the process
     return *s;
@@ -52,7 +53,7 @@ bool TikoApp::open(const Config& config) {
     AppState& s = state();
     s.config = config;
     animating_ = true;
-    setAppIdentity(salonIdentity());
+    useIdentity();
 
     Director* director = Director::getInstance();
     director->setWinSize(Size(float(config.width), float(config.height)));

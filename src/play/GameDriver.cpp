@@ -49,6 +49,7 @@ bool GameDriver::start(const Options& options) {
     ownsDataDir_ = dataDir_.empty();
     if (ownsDataDir_) dataDir_ = makeTempDir();
     if (dataDir_.empty()) return false;
+    TikoApp::useIdentity();  // the seeded store is the one the game opens
     if (options.consentGiven) {
         engine::KeyValueStore store;
         store.open(dataDir_);
