@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GameBench.h"
-#include "core/HomeView.h"
-#include "core/LogoView.h"
+#include "pages/HomeView.h"
+#include "pages/LogoView.h"
 #include "engine/base/Log.h"
 
 namespace {

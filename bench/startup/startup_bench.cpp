@@ -14,8 +14,8 @@
 #include <sstream>
 #include <vector>
 
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "play/TestHost.h"
+#include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"

@@ -17,8 +17,8 @@
 
 #include "DesktopHost.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "play/TestHost.h"
+#include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"

@@ -7,8 +7,6 @@
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoLocalManager.h"
-#include "promo/AppView.h"
-#include "promo/TuiChuView.h"
 
 using namespace engine;
 
@@ -70,14 +68,6 @@ void TikoBgLayer::onBackKey() {
     scene->addChild(exitView);
 }
 
-bool TikoBgLayer::closePromotionAppView(Node* view) {
-    if (auto* page = dynamic_cast<AppView*>(view)) {
-        page->closeView();
-        return true;
-    }
-    return false;
-}
-
 #ifdef SALON_TESTING
 namespace {
 std::function<Node*()>& testExitViewBuilder() {
@@ -93,5 +83,5 @@ Node* TikoBgLayer::createExitView() {
 #ifdef SALON_TESTING
     if (testExitViewBuilder()) return testExitViewBuilder()();
 #endif
-    return TuiChuView::create();
+    return makeExitDialog();
 }

@@ -1,7 +1,7 @@
 // The running scene's construction; see TikoMain.h.
 #include "core/TikoMain.h"
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/SearchFolders.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"

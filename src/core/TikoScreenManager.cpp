@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/LoadingView.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"

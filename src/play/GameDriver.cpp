@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "bridge/HostBridge.h"
-#include "core/TestReset.h"
-#include "core/TikoApp.h"
+#include "app/TestReset.h"
+#include "app/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/storage/KeyValueStore.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bridge/HostInterface.h"
-#include "bridge/TestHost.h"
+#include "play/TestHost.h"
 #include "engine/base/Types.h"
 #include "play/ScriptRunner.h"
 

@@ -12,8 +12,8 @@
 #include <thread>  // sleep_until while the network is busy
 
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "play/TestHost.h"
+#include "app/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/actions/ActionInstant.h"

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"

@@ -12,7 +12,7 @@
 #include "LauncherRun.h"
 #include "ScratchDir.h"
 #include "bridge/HostBridge.h"
-#include "core/StepEndView.h"
+#include "pages/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSoundManager.h"

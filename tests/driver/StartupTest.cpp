@@ -5,8 +5,8 @@
 
 #include "DriverFixture.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TikoApp.h"
+#include "core/TikoSDKManager.h"
+#include "app/TikoApp.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"

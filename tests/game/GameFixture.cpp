@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "ToneFiles.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TestReset.h"
-#include "core/TikoApp.h"
+#include "core/TikoSDKManager.h"
+#include "app/TestReset.h"
+#include "app/TikoApp.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoBaseView.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/LoadingView.h"
 #include "core/TikoBaseView.h"
 #include "core/TikoButtonLayer.h"

@@ -3,7 +3,7 @@
 // default, and what survives a restart.
 #include "GameFixture.h"
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
 #include "core/TikoSoundManager.h"

@@ -2,7 +2,7 @@
 // within 50 points, drags asked for at once on touch down, the lid rule, the
 // remembered homes, the tap reaction and the hopping hint.
 #include "KitFixture.h"
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 #include "core/TikoMainLayer.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Sprite.h"

@@ -4,7 +4,7 @@
 
 #include "PagesFixture.h"
 #include "core/MapManager.h"
-#include "core/MapView.h"
+#include "pages/MapView.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "PagesFixture.h"
-#include "core/MapView.h"
-#include "core/SelectRoleView.h"
+#include "pages/MapView.h"
+#include "pages/SelectRoleView.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "state/TikoData.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PagesFixture.h"
-#include "core/StepEndView.h"
+#include "pages/StepEndView.h"
 #include "core/TikoMainLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"

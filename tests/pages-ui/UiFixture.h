@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TestReset.h"
+#include "core/TikoSDKManager.h"
+#include "app/TestReset.h"
 #include "core/TikoBaseView.h"
 
 // A page that takes every touch it is offered and counts them.

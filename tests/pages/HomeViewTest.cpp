@@ -4,8 +4,8 @@
 // anti-addiction badge, and where the badges sit around a cut-out.
 #include "PagesFixture.h"
 
-#include "bridge/TikoSDKManager.h"
-#include "core/HomeView.h"
+#include "core/TikoSDKManager.h"
+#include "pages/HomeView.h"
 #include "core/LoadingView.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/LogoView.h"
+#include "pages/LogoView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/HomeView.h"
+#include "pages/HomeView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/AutoreleasePool.h"

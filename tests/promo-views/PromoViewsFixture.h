@@ -8,7 +8,7 @@
 
 #include "GameFixture.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
+#include "play/TestHost.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Texture2D.h"
 #include "promo/AppManager.h"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "PromoViewsFixture.h"
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "state/TikoLocalManager.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "PromoViewsFixture.h"
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "core/StepEndView.h"
+#include "pages/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/StepEndView.h"
+#include "pages/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"

@@ -1,11 +1,12 @@
 // The game entry; see TikoApp.h.
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 
 #include <cstdlib>  // srand: --seed makes rand() repeatable
 
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/AppDelegate.h"
+#include "core/TikoSDKManager.h"
+#include "app/AppDelegate.h"
+#include "app/TikoHostCallbacks.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AppIdentity.h"
 #include "engine/base/AutoreleasePool.h"
@@ -64,7 +65,7 @@ bool TikoApp::open(const Config& config) {
     KeyValueStore::getInstance().open(config.dataDir.empty() ? KeyValueStore::defaultDataDirectory() : config.dataDir);
     if (config.seeded) std::srand(config.seed);
     HostBridge::getInstance()->setHost(config.host);
-    TikoSDKManager::install();  // the host's callbacks reach the game from the first frame
+    TikoHostCallbacks::install();  // the host's callbacks reach the game from the first frame
     setPromoUrl(config.promoUrl);
 
     if (config.view != View::None && !createView(AppDelegate::kWindowTitle)) return false;

@@ -1,9 +1,9 @@
 // The home page; see HomeView.h.
-#include "core/HomeView.h"
+#include "pages/HomeView.h"
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"

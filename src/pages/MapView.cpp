@@ -1,5 +1,5 @@
 // The map of stages; see MapView.h.
-#include "core/MapView.h"
+#include "pages/MapView.h"
 
 #include <new>
 

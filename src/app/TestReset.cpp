@@ -1,10 +1,10 @@
 // The test-only reset of every singleton; see TestReset.h.
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 
 #ifdef SALON_TESTING
 
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
 #include "core/TikoBgLayer.h"
