@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GameBench.h"
+#include "engine/base/Log.h"
 #include "pages/HomeView.h"
 #include "pages/LogoView.h"
-#include "engine/base/Log.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <vector>
 
-#include "play/TestHost.h"
 #include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
@@ -24,6 +23,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 
 namespace {
 

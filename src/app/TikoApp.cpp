@@ -3,10 +3,10 @@
 
 #include <cstdlib>  // srand: --seed makes rand() repeatable
 
-#include "bridge/HostBridge.h"
-#include "core/TikoSDKManager.h"
 #include "app/AppDelegate.h"
 #include "app/TikoHostCallbacks.h"
+#include "bridge/HostBridge.h"
+#include "core/TikoSDKManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AppIdentity.h"
 #include "engine/base/AutoreleasePool.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/TikoSDKManager.h"
 #include "core/LoadingView.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"

@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "core/TikoSDKManager.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"

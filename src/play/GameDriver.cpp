@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "bridge/HostBridge.h"
 #include "app/TestReset.h"
 #include "app/TikoApp.h"
+#include "bridge/HostBridge.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/storage/KeyValueStore.h"

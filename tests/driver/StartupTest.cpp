@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "DriverFixture.h"
-#include "bridge/HostBridge.h"
-#include "core/TikoSDKManager.h"
 #include "app/TikoApp.h"
+#include "bridge/HostBridge.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "ToneFiles.h"
-#include "core/TikoSDKManager.h"
 #include "app/TestReset.h"
 #include "app/TikoApp.h"
 #include "core/TikoBgLayer.h"
@@ -12,6 +11,7 @@
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/audio/AudioEngine.h"

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "GameFixture.h"
-#include "bridge/HostBridge.h"
-#include "play/TestHost.h"
 #include "app/TikoHostCallbacks.h"
-#include "core/TikoSDKManager.h"
+#include "bridge/HostBridge.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/scene/Sprite.h"
 #include "locks/TikoLockManager.h"
+#include "play/TestHost.h"
 #include "state/TikoData.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // default, and what survives a restart.
 #include "GameFixture.h"
 
-#include "core/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/storage/KeyValueStore.h"
