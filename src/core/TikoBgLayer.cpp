@@ -56,6 +56,8 @@ void TikoBgLayer::onExit() {
 
 void TikoBgLayer::onBackKey() {
     if (!TikoLocalManager::getInstance()->getYinSiAgree()) return;  // the consent page is still up
+    // The unlock overlay of a video that never reported back closes as a video closed early.
+    if (giveUpWaitingUnlock()) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     if (Node* appView = scene->getChildByName("app_view")) {

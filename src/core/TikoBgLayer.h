@@ -1,6 +1,7 @@
 // The bottom layer of the running scene; it answers the back key. The back
-// key never moves between pages: it closes the promotion app view or opens
-// the one exit dialog, and does nothing while consent is not yet given.
+// key never moves between pages: it closes an unlock's waiting overlay, the
+// promotion app view, or opens the one exit dialog, and does nothing while
+// consent is not yet given.
 //
 // Design note: the keyboard listener is made on entering the stage and
 // removed on leaving, so the layer never holds two.
@@ -42,6 +43,10 @@ private:
     static bool closePromotionAppView(engine::Node* view);
     static engine::Node* makeExitDialog();
     static engine::Node* createExitView();  // a test's stand-in, else makeExitDialog()
+    // Closes the unlock's waiting overlay as a video closed early (true), or
+    // does nothing (false). The locks stand above the framework: defined in
+    // app/TikoLockPlugs.cpp.
+    static bool giveUpWaitingUnlock();
 
     engine::WeakPtr<engine::EventListenerKeyboard> keyListener_;  // the dispatcher owns it
     static TikoBgLayer* instance_;                                 // retained

@@ -11,7 +11,6 @@
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/scene/Layer.h"
-#include "locks/TikoLockManager.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -103,11 +102,10 @@ void TikoSDKManager::showInterstial() {
 void TikoSDKManager::showRewardVideo() {
     SALON_RECORD("showRewardVideo");
     TikoSoundManager::getInstance()->onStopBgSoundAD();
-    TikoLockManager::getInstance()->setRewardVideoSuccess(false);
+    forgetLoadedVideo();
     host().call(hostmethods::kShowRewardVideo);
 }
 
-bool TikoSDKManager::isRewardVideoLoader() { return TikoLockManager::getInstance()->getRewardVideoSuccess(); }
 
 void TikoSDKManager::showSplash() {
     SALON_RECORD("showSplash");

@@ -56,5 +56,9 @@ public:
 #endif
 
 private:
+    // The lock registry keeps whether a video is loaded (isRewardVideoLoader
+    // reads it); this clears it. The locks stand above the framework, so both
+    // are defined in app/TikoLockPlugs.cpp.
+    static void forgetLoadedVideo();
     static void changeBanner();  // shows the strip and lifts the page above it
 };

@@ -21,7 +21,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
-#include "locks/TikoLockManager.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -51,7 +50,7 @@ void TikoScreenManager::resetInstance() {
 
 void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     endPrefetch();  // a change made under the cover replaces that change, and its prefetch
-    TikoLockManager::getInstance()->setOpenLock(nullptr);
+    forgetPendingUnlock();
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {
         running->runAction(Sequence::create(DelayTime::create(kChaYeDelay),

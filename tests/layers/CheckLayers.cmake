@@ -11,8 +11,8 @@
 set(SRC_RANKS
   bridge=0          # the host interface and its transport
   state=1           # shared game state and the store's keys
-  locks=2           # locked items and levels
-  core=3            # the framework: screen manager, view bases, layers, managers, the SDK manager
+  core=2            # the framework: screen manager, view bases, layers, managers, the SDK manager
+  locks=3           # locked items and levels, their padlocks and the waiting overlay
   kits=4 privacy=4 promo=4 support=4   # building blocks and feature views on the framework
   pages=5           # logo, home, role choice, map, stage end
   stages/salon=6 stages/wash=6
