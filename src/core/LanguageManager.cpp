@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "bridge/HostAnswer.h"
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/TestResets.h"
 #include "state/TikoLocalManager.h"
@@ -40,7 +40,7 @@ void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
         return;
     }
     current_ = language;
-    TikoLocalManager::getInstance()->onWriteLocal_Language();
+    TikoLocalManager::getInstance()->onWriteLocal_Language(static_cast<int>(current_));
 }
 
 void LanguageManager::onHostLanguage(int language) {

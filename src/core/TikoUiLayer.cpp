@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "engine/base/TestResets.h"
 #include "state/TikoData.h"
 

@@ -3,15 +3,16 @@
 #include <memory>
 
 #include "GameFixture.h"
+#include "app/TikoHostCallbacks.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Sprite.h"
 #include "locks/TikoLockManager.h"
+#include "play/TestHost.h"
 #include "state/TikoData.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
         GameFixture::SetUp();
         host = std::make_unique<TestHost>(TestHost::Settings{});
         HostBridge::getInstance()->setHost(host.get());
-        TikoSDKManager::install();
+        TikoHostCallbacks::install();
         buildRunningScene();
         for (const char* name : {"banner_bg", "__ads"}) {
             engine::Sprite* s = engine::Sprite::create();

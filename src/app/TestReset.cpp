@@ -1,5 +1,5 @@
 // The test-only reset of every singleton; see TestReset.h.
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 
 #ifdef SALON_TESTING
 
