@@ -33,6 +33,8 @@ namespace {
 
 HostBridge& host() { return *HostBridge::getInstance(); }
 
+constexpr int kSplashOverTag = 0x5B1A;  // the logo's step to the home page, on the scene
+
 int currentScene() { return static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()); }
 
 // The banner's two sprites in the running scene.
@@ -79,7 +81,7 @@ public:
                 onAppList(argument);
                 break;
             case HostCallback::SplashClose:
-                onSplashClose();
+                TikoSDKManager::onSplashOver();
                 break;
             case HostCallback::RewardNoNetwork:
             case HostCallback::RewardIsNetwork:
@@ -109,16 +111,6 @@ private:
         feed->addXinAppHttp();
         feed->addHuoBaoAppHttp();
         feed->addTuiChuAppHttp();
-    }
-
-    // The splash is gone: only the logo page moves on, to the home page.
-    static void onSplashClose() {
-        if (currentScene() != 1) return;
-        Scene* scene = Director::getInstance()->getRunningScene();
-        if (!scene) return;
-        scene->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
-            TikoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(2), true);
-        })));
     }
 };
 
@@ -184,6 +176,19 @@ bool TikoSDKManager::isRewardVideoLoader() { return TikoLockManager::getInstance
 void TikoSDKManager::showSplash() {
     SALON_RECORD("showSplash");
     host().call(hostmethods::kShowSplash);
+}
+
+void TikoSDKManager::onSplashOver() {
+    // Only the logo page moves on, and only once: the step to the home page
+    // runs on the scene under a tag, so a second call while it waits finds it.
+    if (currentScene() != 1) return;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getActionByTag(kSplashOverTag)) return;
+    Action* leave = Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
+        TikoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(2), true);
+    }));
+    leave->setTag(kSplashOverTag);
+    scene->runAction(leave);
 }
 
 void TikoSDKManager::onAllInit() {

@@ -33,6 +33,10 @@ public:
     static bool isRewardVideoLoader();
     static void showSplash();
     static void onAllInit();  // the host's deferred initialisation, once per process
+    // The splash is over: from the logo page, the home page follows 0.5 s
+    // later behind the cover. Only the first call of a logo visit counts: a
+    // host's late splash-close after the logo's own time-out does nothing.
+    static void onSplashOver();
 
     // --- Pages and services of the host -----------------------------------------
     static void onExit();                // leave the game (exit dialog, declined consent)
