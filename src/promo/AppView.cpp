@@ -140,17 +140,20 @@ void AppView::onRun() {
 
     for (Node* child : ui->getChildren())
         if (child->getName() == "close") child->setVisible(false);
+    AppManager* feed = AppManager::getInstance();
+    const bool feedOn = !feed->nothingWillCome();  // without a service the page stays empty: no spinner
     if (xin) {
         for (Node* slot : xin->getChildren()) slot->setVisible(false);
-        if (!xin->getChildren().empty()) {
+        if (feedOn && !xin->getChildren().empty()) {
             Node* spinner = rowSpinner(xin);
             spinner->setPosition(xin->getChildren().front()->getPosition());
             spinner->setVisible(true);
         }
     }
 
-    AppManager* feed = AppManager::getInstance();
-    if (feed->getisFirst()) {
+    if (!feedOn) {
+        // nothing to wait for
+    } else if (feed->getisFirst()) {
         if (xin) rowSpinner(xin)->setVisible(false);
         WeakPtr<Node> weakXin(xin);
         later(this, kFirstShowSpinner, [this, weakXin] {

@@ -49,6 +49,7 @@ void TuiChuView::onRun() {
     addChild(ui);
 
     Node* gengduo = slots();
+    const bool feedOn = !AppManager::getInstance()->nothingWillCome();  // without a service the frames stay empty
     Node* loading = Node::create();
     loading->setName("loading_node");
     if (gengduo) {
@@ -57,6 +58,7 @@ void TuiChuView::onRun() {
         loading->setScaleY(gengduo->getScaleX());
         for (Node* slot : gengduo->getChildren()) {
             slot->setVisible(false);
+            if (!feedOn) continue;
             Sprite* spinner = PromoViewKit::makeSpinner();
             spinner->setTag(slot->getTag());
             spinner->setPosition(slot->getPosition());
@@ -65,7 +67,9 @@ void TuiChuView::onRun() {
     }
     ui->addChild(loading, 5);
 
-    if (AppManager::getInstance()->isTuiChuLoaded) {
+    if (!feedOn) {
+        log("http tuichu_app name : no promotion service");
+    } else if (AppManager::getInstance()->isTuiChuLoaded) {
         log("http tuichu_app name : !!!TikoData::getInstance()->getISAPPQUEST");
         fillPool();
         addIcon();
