@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/TikoSDKManager.h"
+#include "core/PublisherSettings.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
@@ -25,8 +26,6 @@
 #include "support/RateUsView.h"
 
 using namespace engine;
-
-const char* const HomeView::kFilingNumber = "Filing No. 00000000000000A";
 
 namespace {
 
@@ -108,7 +107,10 @@ void HomeView::addBadges(float topInset) {
     fcm->setPosition(win.width / 2.f, top - (fcm->getContentSize().height * 0.5f * 1.4f + 50.f));
     addChild(fcm);
 
-    Label* filing = Label::create(kFilingNumber, 20.f);
+    // The build's filing number; a build without one shows no line at all.
+    const std::string& number = PublisherSettings::getFilingNumber();
+    if (number.empty()) return;
+    Label* filing = Label::create(number, 20.f);
     if (!filing) return;
     filing->setName("filing");
     filing->setTextColor(Color3B::BLACK);

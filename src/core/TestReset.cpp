@@ -7,6 +7,7 @@
 #include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
+#include "core/PublisherSettings.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
@@ -48,6 +49,7 @@ void resetAllForTests() {
     MakeHairManager::resetInstance();
     TikoLockManager::resetInstance();
     TikoPageFactory::resetForTests();
+    PublisherSettings::resetForTests();
     TikoSDKManager::resetForTests();
     HostBridge::getInstance()->reset();
     AppManager::resetInstance();

@@ -7,6 +7,7 @@
 #include "bridge/TikoSDKManager.h"
 #include "core/HomeView.h"
 #include "core/LoadingView.h"
+#include "core/PublisherSettings.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoReaderManager.h"
@@ -198,6 +199,7 @@ TEST_F(HomeViewTest, BadgesKeepBelowTheCutOut) {
         {1024, 1024, 0, false},
         {1024, 768, 40, false},  // landscape: the anti-addiction line ignores the cut-out
     };
+    PublisherSettings::setForTests("Filing No. 1234567890", "");
     for (const BadgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " inset " << c.topInset);
         director()->reset();
@@ -226,12 +228,19 @@ TEST_F(HomeViewTest, BadgesKeepBelowTheCutOut) {
 
         auto* filing = dynamic_cast<engine::Label*>(home->getChildByName("filing"));
         ASSERT_NE(filing, nullptr);
-        EXPECT_EQ(filing->getString(), HomeView::kFilingNumber);
+        EXPECT_EQ(filing->getString(), "Filing No. 1234567890");
         EXPECT_EQ(filing->getTextColor(), engine::Color3B::BLACK);
         EXPECT_FLOAT_EQ(filing->getFontSize(), 20.f);
         EXPECT_FLOAT_EQ(filing->getScale(), home->getUINode()->getScaleX());
         EXPECT_NEAR(filing->getPositionY(), top - (filing->getScale() * 90.6f + 50.f), 1e-3);
     }
+}
+
+// A build without a filing number shows no line for it, not a placeholder.
+TEST_F(HomeViewTest, NoFilingLineWhenTheBuildSetsNone) {
+    PublisherSettings::setForTests("", "");
+    ASSERT_NE(enterHome(), nullptr);
+    EXPECT_EQ(home->getChildByName("filing"), nullptr);
 }
 
 TEST_F(HomeViewTest, HomeBadgeOnTheDesignWindow) {
