@@ -9,6 +9,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -104,6 +105,7 @@ void HomeView::addBadges(float topInset) {
     Sprite* fcm = Sprite::create("fcm.png");
     fcm->setName("fcm");
     fcm->setScale(s * 1.4f);
+    TouchArea::widen(fcm);  // a thin badge: its touch area is taller than its picture
     fcm->setPosition(win.width / 2.f, top - (fcm->getContentSize().height * 0.5f * 1.4f + 50.f));
     addChild(fcm);
 

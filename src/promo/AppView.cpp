@@ -10,6 +10,7 @@
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -115,6 +116,7 @@ void AppView::onRun() {
     setUINode(ui);
     Node* bar = TikoReaderManager::getNodeFromStudio680_1024("apps/apps_shu_close.csb", ALIGN_LEFT_TOP, SCALE_SMALL);
     closeBar_ = bar;
+    TouchArea::widenChildren(bar, {"close"});
     Node* xin = xinRow();
     if (xin && !xin->getChildren().empty()) xin->getChildren().front()->setVisible(false);
 

@@ -7,6 +7,7 @@
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -47,6 +48,7 @@ void TuiChuView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024("apps/tuichu_shu.csb", ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui);
     addChild(ui);
+    TouchArea::widenChildren(ui, {"close", "tuichu", "more_apps"});
 
     Node* gengduo = slots();
     const bool feedOn = !AppManager::getInstance()->nothingWillCome();  // without a service the frames stay empty

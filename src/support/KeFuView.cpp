@@ -7,6 +7,7 @@
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoUiLayer.h"
+#include "core/TouchArea.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Label.h"
 #include "state/TikoLocalManager.h"
@@ -24,6 +25,7 @@ void KeFuView::onRun() {
     ui->setPosition(ui->getPosition() + Vec2(canvas.width * ui->getScaleX() / 2.f, canvas.height * ui->getScaleY() / 2.f));
     setUINode(ui);
     addChild(ui);
+    TouchArea::widenChildren(ui, {"close", "btn_agree", "btn_disagree"});
     addSupportEmail();
     showToggle(TikoLocalManager::getInstance()->getIsAuthority());
 }

@@ -4,6 +4,8 @@
 // anti-addiction badge, and where the badges sit around a cut-out.
 #include "PagesFixture.h"
 
+#include <functional>
+
 #include "bridge/TikoSDKManager.h"
 #include "core/HomeView.h"
 #include "core/LoadingView.h"
@@ -15,6 +17,8 @@
 #include "engine/dragonbones/ArmatureNode.h"
 #include "engine/render/Label.h"
 #include "kits/DragonBonesView.h"
+#include "promo/AppManager.h"
+#include "promo/PromoViewKit.h"
 
 namespace {
 
@@ -241,6 +245,24 @@ TEST_F(HomeViewTest, NoFilingLineWhenTheBuildSetsNone) {
     PublisherSettings::setForTests("", "");
     ASSERT_NE(enterHome(), nullptr);
     EXPECT_EQ(home->getChildByName("filing"), nullptr);
+}
+
+// With no promotion service (the default build) the more-games button's
+// bubbles show nothing: no turning spinner and no empty name pill.
+TEST_F(HomeViewTest, WithoutAPromotionServiceNoSpinnerAndNoPillShow) {
+    ASSERT_TRUE(AppManager::getInstance()->getServerUrl().empty());
+    ASSERT_NE(enterHome(), nullptr);
+    advance(3.f);  // the button has slid in and played its bubbles' entrance
+    int shownParts = 0;
+    std::function<void(Node*)> look = [&](Node* n) {
+        if (!n->isVisible()) return;
+        ++shownParts;
+        EXPECT_NE(n->getName(), PromoViewKit::kSpinnerName) << "a spinner shows";
+        EXPECT_NE(n->getName(), "name_di") << "an empty name pill shows";
+        for (Node* child : n->getChildren()) look(child);
+    };
+    look(home);
+    EXPECT_GT(shownParts, 10);
 }
 
 TEST_F(HomeViewTest, HomeBadgeOnTheDesignWindow) {
