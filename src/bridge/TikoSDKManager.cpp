@@ -49,7 +49,7 @@ void setBannerArtShown(bool shown) {
 void takeBannerDown() {
     setBannerArtShown(false);
     TikoData::getInstance()->setBannerVisible(false);
-    TikoMainLayer::getInstance()->setPositionY(0.f);
+    TikoMainLayer::getInstance()->liftPage(0.f);
 }
 
 // The host's callbacks, as the game answers them.
@@ -125,7 +125,7 @@ void TikoSDKManager::install() {
 
 void TikoSDKManager::changeBanner() {
     setBannerArtShown(true);
-    TikoMainLayer::getInstance()->setPositionY(getBannerHeight());
+    TikoMainLayer::getInstance()->liftPage(getBannerHeight());
 }
 
 void TikoSDKManager::showBanner() {
@@ -147,8 +147,8 @@ void TikoSDKManager::hideBanner() {
 float TikoSDKManager::getBannerHeight() {
     SALON_RECORD("getBannerHeight");
     const std::optional<std::string> answer = host().callForString(hostmethods::kGetBannerHeight);
-    if (!answer) return 15.f;
-    return static_cast<float>(std::atoi(answer->c_str())) + 15.f;  // the leading integer, as atoi reads it
+    if (!answer) return kBannerBand;
+    return static_cast<float>(std::atoi(answer->c_str())) + kBannerBand;  // the leading integer, as atoi reads it
 }
 
 // --- Full-screen ads and start-up --------------------------------------------

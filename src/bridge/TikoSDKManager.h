@@ -24,6 +24,9 @@ public:
     static void hideBanner();
     // The host's banner height (its leading integer) + 15, in design units; 15 without an answer.
     static float getBannerHeight();
+    // The band between the host's banner and the lifted page: the page's
+    // background shows there and the ad tag hangs in it, above the banner.
+    static constexpr float kBannerBand = 15.f;
 
     // --- Full-screen ads and start-up ----------------------------------------
     // 0.5 s after every page change; shows an interstitial only on the wash page.

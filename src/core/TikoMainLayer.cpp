@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "core/TikoBaseView.h"
+
 TikoMainLayer* TikoMainLayer::instance_ = nullptr;
 
 TikoMainLayer* TikoMainLayer::getInstance() {
@@ -22,8 +24,26 @@ void TikoMainLayer::resetInstance() {
 }
 #endif
 
+namespace {
+
+// Moves the page's background by dy, when the page is a view that has one.
+void shiftBackground(engine::Node* page, float dy) {
+    auto* view = dynamic_cast<TikoBaseView*>(page);
+    engine::Node* bg = view ? view->getUIBgNode() : nullptr;
+    if (bg && dy != 0.f) bg->setPositionY(bg->getPositionY() + dy);
+}
+
+}  // namespace
+
 void TikoMainLayer::addUINode(engine::Node* page) {
     if (!page) return;
     addChild(page);
     setUINode(page);
+    shiftBackground(page, -getPositionY());
+}
+
+void TikoMainLayer::liftPage(float y) {
+    const float dy = y - getPositionY();
+    setPositionY(y);
+    shiftBackground(getUINode(), -dy);
 }
