@@ -14,6 +14,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "promo/AppManager.h"
@@ -44,8 +45,9 @@ void TuiChuView::onExit() {
 }
 
 void TuiChuView::onRun() {
+    Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
+    if (!LayoutReader::isLoaded(ui)) return failBuild("TuiChuView", kLayout);  // a veil with no close button traps
     addGrayLayer();
-    Node* ui = TikoReaderManager::getNodeFromStudio680_1024("apps/tuichu_shu.csb", ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui);
     addChild(ui);
     TouchArea::widenChildren(ui, {"close", "tuichu", "more_apps"});

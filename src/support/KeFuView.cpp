@@ -9,6 +9,7 @@
 #include "core/TikoUiLayer.h"
 #include "core/TouchArea.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/Label.h"
 #include "state/TikoLocalManager.h"
 
@@ -17,8 +18,9 @@ using namespace engine;
 KeFuView* KeFuView::create() { return finishCreate(new (std::nothrow) KeFuView()); }
 
 void KeFuView::onRun() {
-    addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
+    if (!LayoutReader::isLoaded(ui)) return failBuild("KeFuView", kLayout);  // a veil with no close button traps
+    addGrayLayer();
     // Same place on screen, but scaled about the canvas's middle.
     const Size canvas = ui->getContentSize();
     ui->setAnchorPoint(Vec2(0.5f, 0.5f));

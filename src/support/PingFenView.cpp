@@ -30,8 +30,9 @@ constexpr const char* kEnglish[][2] = {{"biaoti", "pingfen_res/w_yingwen_1.png"}
 PingFenView* PingFenView::create() { return finishCreate(new (std::nothrow) PingFenView()); }
 
 void PingFenView::onRun() {
-    addGrayLayer();
     Node* ui = LayoutReader::createNode(kLayout);
+    if (!LayoutReader::isLoaded(ui)) return failBuild("PingFenView", kLayout);  // a veil with no buttons traps
+    addGrayLayer();
     ui->setScale(TikoScreenManager::getInstance()->getScreenSmallScale(768, 1024));
     setUINode(ui);
     addChild(ui);

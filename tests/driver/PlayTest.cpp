@@ -24,17 +24,7 @@
 
 namespace {
 
-class PlayTest : public DriverFixture {
-protected:
-    std::string pageClass() const {
-        engine::Node* page = TikoMainLayer::getInstance()->getUINode();
-        return page ? SceneDump::className(page) : std::string();
-    }
-    void play(const char* script) {
-        std::string error;
-        ASSERT_TRUE(driver.run(script, &error)) << error << "\n" << driver.dump();
-    }
-};
+class PlayTest : public DriverFixture {};
 
 TEST_F(PlayTest, AFreshStorePlaysFromConsentToTheMap) {
     ASSERT_TRUE(driver.start(options(false)));
