@@ -329,18 +329,27 @@ TEST_F(PromoViewsTest, GuessYouLikePausesThePageUntilClosed) {
 
 namespace {
 
+// The four views that wait for lists, each opened where the game opens it.
+struct WaitingViews {
+    AppView* page;
+    TuiChuView* dialog;
+    CaiNiXiHuanView* pop;
+    AddMoreView* bubbles;
+};
+WaitingViews openWaitingViews(engine::Scene* scene) {
+    WaitingViews v{AppView::create(), TuiChuView::create(), CaiNiXiHuanView::create(), AddMoreView::create()};
+    scene->addChild(v.page);
+    scene->addChild(v.dialog);
+    TikoUiLayer::getInstance()->addChild(v.pop);
+    scene->addChild(v.bubbles);
+    return v;
+}
+
 // Each view polls under its own tag while its lists are missing, and fills once they arrive.
 TEST_F(PromoViewsTest, ViewsWaitForTheirListsUnderTheirTags) {
     fillFeed(0, 0, 0);
     AppManager::getInstance()->setServerUrl("http://127.0.0.1:9");  // a service that has not answered yet
-    auto* page = AppView::create();
-    scene->addChild(page);
-    auto* dialog = TuiChuView::create();
-    scene->addChild(dialog);
-    auto* pop = CaiNiXiHuanView::create();
-    TikoUiLayer::getInstance()->addChild(pop);
-    auto* bubbles = AddMoreView::create();
-    scene->addChild(bubbles);
+    auto [page, dialog, pop, bubbles] = openWaitingViews(scene);
     advance(2.f);
     EXPECT_NE(page->getActionByTag(AppView::kWaitTag), nullptr);
     EXPECT_NE(dialog->getActionByTag(TuiChuView::kWaitTag), nullptr);
@@ -363,14 +372,7 @@ TEST_F(PromoViewsTest, ViewsWaitForTheirListsUnderTheirTags) {
 TEST_F(PromoViewsTest, WithoutAServiceTheViewsShowNothingAndDoNotWait) {
     fillFeed(0, 0, 0);
     ASSERT_TRUE(AppManager::getInstance()->getServerUrl().empty());
-    auto* page = AppView::create();
-    scene->addChild(page);
-    auto* dialog = TuiChuView::create();
-    scene->addChild(dialog);
-    auto* pop = CaiNiXiHuanView::create();
-    TikoUiLayer::getInstance()->addChild(pop);
-    auto* bubbles = AddMoreView::create();
-    scene->addChild(bubbles);
+    auto [page, dialog, pop, bubbles] = openWaitingViews(scene);
     bubbles->play_anim();
     advance(2.f);
     struct Case {
