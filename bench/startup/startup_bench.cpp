@@ -14,8 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
@@ -24,6 +23,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 
 namespace {
 

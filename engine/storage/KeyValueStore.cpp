@@ -12,11 +12,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
-constexpr int kApplicationId = 0x53414C4E;  // "SALN" in the file header marks a file as ours
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 100;         // another process holding the file must not stall start-up
 
@@ -107,19 +107,22 @@ KeyValueStore& KeyValueStore::getInstance() {
 }
 
 std::string KeyValueStore::defaultDataDirectory() {
+    const std::string& name = getAppIdentity().dataFolder;
     std::string dir;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (xdg && xdg[0] == '/') {
-        dir = std::string(xdg) + "/salon";
+        dir = std::string(xdg) + "/" + name;
     } else if (home && home[0] == '/') {
-        dir = std::string(home) + "/.local/share/salon";
+        dir = std::string(home) + "/.local/share/" + name;
     } else {
-        dir = "salon-data";
+        dir = name + "-data";
     }
     if (!makeDirectories(dir)) log("store: cannot create the data directory %s", dir.c_str());
     return dir;
 }
+
+std::string KeyValueStore::fileName() { return getAppIdentity().storeFile; }
 
 KeyValueStore::~KeyValueStore() { close(); }
 
@@ -138,7 +141,7 @@ bool KeyValueStore::open(const std::string& directory) {
     std::string dir = directory.empty() ? std::string(".") : directory;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (!makeDirectories(dir)) log("store: cannot create the data directory %s", dir.c_str());
-    const std::string path = dir + "/" + kFileName;
+    const std::string path = dir + "/" + fileName();
     open_ = true;
 
     if (const std::string stray = strayCompanion(path); !stray.empty()) {
@@ -180,7 +183,7 @@ bool KeyValueStore::openForReading(const std::string& path) {
         std::string appId, check;
         if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
-            if (run(db, "PRAGMA application_id", &appId) == SQLITE_OK && std::atoi(appId.c_str()) == kApplicationId &&
+            if (run(db, "PRAGMA application_id", &appId) == SQLITE_OK && std::atoi(appId.c_str()) == getAppIdentity().storeApplicationId &&
                 run(db, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
                 db_ = db;
                 path_ = path;
@@ -196,6 +199,8 @@ bool KeyValueStore::openForReading(const std::string& path) {
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     sqlite3* db = nullptr;
+    // The file header's application id marks a file as the app's own.
+    const int applicationId = getAppIdentity().storeApplicationId;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string problem;
     if (rc == SQLITE_OK) {
@@ -216,9 +221,9 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
             char init[256];
             std::snprintf(init, sizeof init,
                           "BEGIN IMMEDIATE; %s; PRAGMA application_id=%d; PRAGMA user_version=%d; COMMIT", kCreateTable,
-                          kApplicationId, kSchemaVersion);
+                          applicationId, kSchemaVersion);
             if ((rc = sqlite3_exec(db, init, nullptr, nullptr, nullptr)) != SQLITE_OK) problem = "initialising";
-        } else if (std::atoi(appId.c_str()) != kApplicationId) {
+        } else if (std::atoi(appId.c_str()) != applicationId) {
             problem = "not a store of this game";
             rc = SQLITE_OK;
         } else if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK || check != "ok") {

@@ -27,14 +27,12 @@ namespace engine {
 
 class KeyValueStore {
 public:
-    static constexpr const char* kFileName = "salon.db";
-
     // The store the game uses; closed until the launcher opens it.
     static KeyValueStore& getInstance();
 
-    // $XDG_DATA_HOME/salon, else $HOME/.local/share/salon, else ./salon-data;
-    // created (with its parents) when missing. The launcher's `--data DIR`
-    // overrides it.
+    // The app's data folder (see AppIdentity): under $XDG_DATA_HOME, else
+    // under $HOME/.local/share, else in the working folder; created (with its
+    // parents) when missing. The launcher's `--data DIR` overrides it.
     static std::string defaultDataDirectory();
 
     KeyValueStore() = default;
@@ -43,7 +41,10 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     // --- Lifetime -----------------------------------------------------------
-    // Opens (or creates) DIR/salon.db, creating DIR when missing; closes any
+    // The store's file name in its folder: the app identity's storeFile.
+    static std::string fileName();
+
+    // Opens (or creates) DIR/<fileName()>, creating DIR when missing; closes any
     // store that was open. Always leaves a usable store: false means the file
     // could not be used and this session's values live in memory only.
     bool open(const std::string& directory);

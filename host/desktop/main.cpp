@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "DesktopHost.h"
+#include "app/TikoApp.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
@@ -26,6 +25,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 
 using namespace engine;
 

@@ -11,9 +11,8 @@
 #include <sstream>
 #include <thread>  // sleep_until while the network is busy
 
+#include "app/TikoApp.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
@@ -22,6 +21,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "play/SceneDump.h"
+#include "play/TestHost.h"
 
 using namespace engine;
 

@@ -3,10 +3,10 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TouchArea.h"

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"

@@ -6,17 +6,17 @@
 
 #include <functional>
 
-#include "bridge/TikoSDKManager.h"
-#include "core/HomeView.h"
 #include "core/LoadingView.h"
 #include "core/PublisherSettings.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/dragonbones/ArmatureNode.h"
 #include "engine/render/Label.h"
 #include "kits/DragonBonesView.h"
+#include "pages/HomeView.h"
 #include "promo/AppManager.h"
 #include "promo/PromoViewKit.h"
 

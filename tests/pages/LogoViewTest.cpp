@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/TikoHostCallbacks.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/LogoView.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
+#include "pages/LogoView.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(LogoViewTest, TheLogoMovesOnOnceWithOrWithoutTheHost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TikoSDKManager::install();
+        TikoHostCallbacks::install();
         ASSERT_NE(enterLogo(), nullptr);
         advance(LogoView::kSplashDelay + 0.001f);
         ASSERT_EQ(hostCalls("showSplash"), 1);

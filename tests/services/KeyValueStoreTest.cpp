@@ -18,6 +18,7 @@
 #include "FileModes.h"
 #include "ServicesTestSupport.h"
 #include "engine/Director.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/storage/KeyValueStore.h"
 
 using engine::KeyValueStore;
@@ -42,9 +43,17 @@ void rawExec(const std::string& path, const std::string& sql) {
 
 class KeyValueStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance()->reset(); }
+    // The store takes its names from the app; these are not the game's.
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        engine::AppIdentity app;
+        app.dataFolder = "kvapp";
+        app.storeFile = "kvapp.db";
+        app.storeApplicationId = 0x4B564150;  // "KVAP"
+        engine::setAppIdentity(app);
+    }
     void TearDown() override { engine::Director::getInstance()->reset(); }
-    std::string dbPath() const { return dir.file(KeyValueStore::kFileName); }
+    std::string dbPath() const { return dir.file(KeyValueStore::fileName()); }
 
     servicestest::ScratchDir dir;
 };
@@ -110,7 +119,7 @@ TEST_F(KeyValueStoreTest, FileIsInWalModeInTheChosenFolder) {
     KeyValueStore store;
     ASSERT_TRUE(store.open(nested));
     store.setInt("x", 1);
-    EXPECT_EQ(store.getPath(), nested + "/" + KeyValueStore::kFileName);
+    EXPECT_EQ(store.getPath(), nested + "/" + KeyValueStore::fileName());
     EXPECT_TRUE(store.isPersistent());
 
     sqlite3* db = nullptr;
@@ -138,13 +147,13 @@ TEST_F(KeyValueStoreTest, DefaultDataDirectoryFollowsXdgThenHomeAndIsCreated) {
     const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
 
     ::setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
-    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("xdg/salon"));
-    EXPECT_TRUE(fs::is_directory(dir.file("xdg/salon")));
+    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("xdg/kvapp"));
+    EXPECT_TRUE(fs::is_directory(dir.file("xdg/kvapp")));
 
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", dir.file("home").c_str(), 1);
-    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("home/.local/share/salon"));
-    EXPECT_TRUE(fs::is_directory(dir.file("home/.local/share/salon")));
+    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("home/.local/share/kvapp"));
+    EXPECT_TRUE(fs::is_directory(dir.file("home/.local/share/kvapp")));
 
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
@@ -200,7 +209,7 @@ TEST_F(KeyValueStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreIsUsed) 
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
         servicestest::ScratchDir here;
-        const std::string path = here.file(KeyValueStore::kFileName);
+        const std::string path = here.file(KeyValueStore::fileName());
         damage.make(path);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
@@ -286,15 +295,15 @@ sqlite3* g_writer = nullptr;  // "another process" writing, in the mid-session c
 
 const NoWrites kNoWrites[] = {
     {"read-only file", true,
-     [](const std::string& dir) { fs::permissions(dir + "/salon.db", fs::perms::owner_read); },
-     [](const std::string& dir) { fs::permissions(dir + "/salon.db", fs::perms::owner_read | fs::perms::owner_write); }},
+     [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read); },
+     [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read | fs::perms::owner_write); }},
     {"read-only folder", true,
      [](const std::string& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }, nullptr},
-    {"folder named salon.db-shm", true, [](const std::string& dir) { fs::create_directory(dir + "/salon.db-shm"); },
-     [](const std::string& dir) { fs::remove(dir + "/salon.db-shm"); }},
+    {"folder named salon.db-shm", true, [](const std::string& dir) { fs::create_directory(dir + "/" + KeyValueStore::fileName() + "-shm"); },
+     [](const std::string& dir) { fs::remove(dir + "/" + KeyValueStore::fileName() + "-shm"); }},
     {"another writer holds it mid-session", false,
      [](const std::string& dir) {
-         ASSERT_EQ(sqlite3_open((dir + "/salon.db").c_str(), &g_writer), SQLITE_OK);
+         ASSERT_EQ(sqlite3_open((dir + "/" + KeyValueStore::fileName()).c_str(), &g_writer), SQLITE_OK);
          ASSERT_EQ(sqlite3_exec(g_writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
      },
      [](const std::string&) {
@@ -314,7 +323,7 @@ TEST_F(KeyValueStoreTest, StoreThatTakesNoWritesIsReadAndKeepsThisSessionsValues
             first.setInt("hair2_score", 2);
             first.setBool("sound_flag", false);
         }
-        const std::string path = here.file(KeyValueStore::kFileName);
+        const std::string path = here.file(KeyValueStore::fileName());
         const auto sizeBefore = fs::file_size(path);
         {
             testsupport::FileModesApply modes;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
@@ -24,6 +23,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 #include "kits/TikoIdleHint.h"
+#include "pages/StepEndView.h"
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
 #include "state/TikoData.h"

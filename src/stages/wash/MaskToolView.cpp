@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
@@ -18,6 +17,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "kits/TikoIdleHint.h"
+#include "pages/StepEndView.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
 // The role choice; see SelectRoleView.h.
-#include "core/SelectRoleView.h"
+#include "pages/SelectRoleView.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 
 #include <cstdlib>
 
@@ -13,8 +13,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Layer.h"
-#include "locks/TikoLockManager.h"
-#include "promo/AppManager.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -52,73 +50,14 @@ void takeBannerDown() {
     TikoMainLayer::getInstance()->liftPage(0.f);
 }
 
-// The host's callbacks, as the game answers them.
-class GameCallbacks : public HostCallbackSink {
-public:
-    void onHostCallback(HostCallback callback, const std::string& argument) override {
-        switch (callback) {
-            case HostCallback::RewardVideoSuccess:
-                TikoLockManager::getInstance()->setRewardVideoSuccess(true);
-                break;
-            case HostCallback::RewardVideoClose:
-                TikoSoundManager::getInstance()->onPlayBgSoundAD();
-                TikoLockManager::getInstance()->onRewardVideoClose(false);
-                break;
-            case HostCallback::RewardVideoCloseComplete:
-            case HostCallback::InterstitialCloseComplete:
-                // An interstitial watched to its end opens a pending lock like a video.
-                TikoSoundManager::getInstance()->onPlayBgSoundAD();
-                TikoLockManager::getInstance()->onRewardVideoClose(true);
-                break;
-            case HostCallback::BannerSuccess:
-                TikoData::getInstance()->setBannerSuccess(true);
-                if (TikoData::getInstance()->getBannerVisible()) TikoSDKManager::showBanner();
-                break;
-            case HostCallback::BannerClose:
-                onBannerClose();
-                break;
-            case HostCallback::AppList:
-                onAppList(argument);
-                break;
-            case HostCallback::SplashClose:
-                TikoSDKManager::onSplashOver();
-                break;
-            case HostCallback::RewardNoNetwork:
-            case HostCallback::RewardIsNetwork:
-            case HostCallback::RewardRemoveReward:
-            case HostCallback::InterstitialSuccess:
-                break;
-        }
-    }
-
-private:
-    static void onBannerClose() {
-        takeBannerDown();
-        TikoData* data = TikoData::getInstance();
-        data->setBannerSuccess(false);
-        data->setBannerClose(true);
-        TikoButtonLayer::getInstance()->setBannerClose();
-    }
-
-    // The installed apps, joined by ","; empty entries are dropped.
-    static void onAppList(const std::string& joined) {
-        TikoData* data = TikoData::getInstance();
-        std::vector<std::string> apps;
-        for (std::string& app : data->getStringVector(joined, ","))
-            if (!app.empty()) apps.push_back(std::move(app));
-        data->setAppList(apps);
-        AppManager* feed = AppManager::getInstance();
-        feed->addXinAppHttp();
-        feed->addHuoBaoAppHttp();
-        feed->addTuiChuAppHttp();
-    }
-};
-
 }  // namespace
 
-void TikoSDKManager::install() {
-    static GameCallbacks* callbacks = new GameCallbacks();  // lives for the whole process
-    host().setSink(callbacks);
+void TikoSDKManager::onBannerClose() {
+    takeBannerDown();
+    TikoData* data = TikoData::getInstance();
+    data->setBannerSuccess(false);
+    data->setBannerClose(true);
+    TikoButtonLayer::getInstance()->setBannerClose();
 }
 
 // --- Banner -----------------------------------------------------------------
@@ -167,11 +106,10 @@ void TikoSDKManager::showInterstial() {
 void TikoSDKManager::showRewardVideo() {
     SALON_RECORD("showRewardVideo");
     TikoSoundManager::getInstance()->onStopBgSoundAD();
-    TikoLockManager::getInstance()->setRewardVideoSuccess(false);
+    forgetLoadedVideo();
     host().call(hostmethods::kShowRewardVideo);
 }
 
-bool TikoSDKManager::isRewardVideoLoader() { return TikoLockManager::getInstance()->getRewardVideoSuccess(); }
 
 void TikoSDKManager::showSplash() {
     SALON_RECORD("showSplash");
