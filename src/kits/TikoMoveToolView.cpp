@@ -48,20 +48,20 @@ bool TikoMoveToolView::onTouchBegan(Touch* touch, Event* event) {
 Rect TikoMoveToolView::getPageDotsTouchBox() const {
     Node* dots = pageDots_.get();
     if (!dots || dots->getChildren().empty()) return Rect();
-    float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f, step = 0.f;
+    float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f, margin = 0.f;
     bool first = true;
     for (Node* dot : dots->getChildren()) {
         const Rect box = TouchArea::windowBox(dot);
         if (first) {
             minX = box.getMinX(), minY = box.getMinY(), maxX = box.getMaxX(), maxY = box.getMaxY();
-            step = box.size.width * 0.75f;  // half the 1.5 x width step between dots
+            margin = box.size.width * 0.25f;  // half the gap: with it every dot owns one 1.5 x width step
             first = false;
             continue;
         }
         minX = std::min(minX, box.getMinX()), minY = std::min(minY, box.getMinY());
         maxX = std::max(maxX, box.getMaxX()), maxY = std::max(maxY, box.getMaxY());
     }
-    minX -= step / 2.f, maxX += step / 2.f;
+    minX -= margin, maxX += margin;
     const float least = TouchArea::minPoints();
     const float w = std::max(maxX - minX, least), h = std::max(maxY - minY, least);
     const float midX = (minX + maxX) / 2.f, midY = (minY + maxY) / 2.f;

@@ -39,8 +39,8 @@ public:
     // the box slides to the current page over maxPage x 0.5 s (ease back-in-out).
     void onInitPage(bool flag, float delay);
     engine::Node* getPageDots() const { return pageDots_.get(); }  // in the UI node; null before the first onInitPage
-    // Where the dots take taps, in window points: their row, half a step wider
-    // on each side, grown to 48 dp each way; empty without dots.
+    // Where the dots take taps, in window points: their row, so wide that every
+    // dot owns one step of it, grown to 48 dp each way; empty without dots.
     engine::Rect getPageDotsTouchBox() const;
     // The page of the dot nearest the window point when it lies in that box; 0 otherwise.
     int pageAtDots(const engine::Vec2& point) const;
