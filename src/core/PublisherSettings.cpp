@@ -2,6 +2,7 @@
 #include "core/PublisherSettings.h"
 
 #include "core/PublisherSettingsBuild.h"  // generated: the build's two strings
+#include "engine/base/TestResets.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ const std::string& PublisherSettings::getFilingNumber() { return values().filing
 const std::string& PublisherSettings::getSupportEmail() { return values().supportEmail; }
 
 #ifdef SALON_TESTING
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &PublisherSettings::resetForTests);
+}
+
 void PublisherSettings::setForTests(const std::string& filingNumber, const std::string& supportEmail) {
     values().filingNumber = filingNumber;
     values().supportEmail = supportEmail;

@@ -36,7 +36,7 @@ TEST_F(BrokenFilesTest, ConsentGivenToAStoreThatTakesNoWritesStillCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScratchDir data("salon-brokenstore");
-        TikoApp::useIdentity();  // the game's store file and id, as the launch will use them
+        TikoApp::useIdentity();  // the store seeded here is the game's own file
         const std::string file = data.file(engine::KeyValueStore::fileName());
         {
             engine::KeyValueStore store;

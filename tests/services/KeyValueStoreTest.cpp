@@ -299,7 +299,7 @@ const NoWrites kNoWrites[] = {
      [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read | fs::perms::owner_write); }},
     {"read-only folder", true,
      [](const std::string& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }, nullptr},
-    {"folder named salon.db-shm", true, [](const std::string& dir) { fs::create_directory(dir + "/" + KeyValueStore::fileName() + "-shm"); },
+    {"folder named like the store's -shm", true, [](const std::string& dir) { fs::create_directory(dir + "/" + KeyValueStore::fileName() + "-shm"); },
      [](const std::string& dir) { fs::remove(dir + "/" + KeyValueStore::fileName() + "-shm"); }},
     {"another writer holds it mid-session", false,
      [](const std::string& dir) {
