@@ -11,8 +11,8 @@
 #include "core/TikoEffectLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
 #include "core/TikoSDKManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
@@ -47,7 +47,7 @@ void resetAllForTests() {
     PingFenManager::resetInstance();
     MakeHairManager::resetInstance();
     TikoLockManager::resetInstance();
-    TikoPageFactory::resetForTests();
+    TikoSceneTable::resetForTests();
     TikoSDKManager::resetForTests();
     HostBridge::getInstance()->reset();
     AppManager::resetInstance();

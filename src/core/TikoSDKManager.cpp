@@ -7,7 +7,7 @@
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoScreenManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/scene/Layer.h"
@@ -28,8 +28,6 @@ std::vector<std::string>& TikoSDKManager::testCalls() {
 namespace {
 
 HostBridge& host() { return *HostBridge::getInstance(); }
-
-int currentScene() { return static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()); }
 
 // The banner's two sprites in the running scene.
 void setBannerArtShown(bool shown) {
@@ -65,7 +63,7 @@ void TikoSDKManager::changeBanner() {
 
 void TikoSDKManager::showBanner() {
     SALON_RECORD("showBanner");
-    if (currentScene() <= 4) return;  // banners only on the stage pages
+    if (TikoSceneTable::currentRow().banner != BANNER_SHOWN) return;  // banners only on the stage pages
     TikoData* data = TikoData::getInstance();
     if (data->getBannerClose()) return;  // the player closed it less than 120 s ago
     if (data->getBannerSuccess()) changeBanner();
@@ -90,7 +88,7 @@ float TikoSDKManager::getBannerHeight() {
 
 void TikoSDKManager::showChaYeAds() {
     SALON_RECORD("showChaYeAds");
-    if (currentScene() == 5) showInterstial();
+    if (TikoSceneTable::currentRow().interstitial) showInterstial();  // the wash page's
 }
 
 void TikoSDKManager::showInterstial() {

@@ -9,7 +9,7 @@
 #include "GameFixture.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/events/Touch.h"
@@ -515,7 +515,7 @@ Node* findNamed(Node* root, const std::string& name) {
 }
 
 TEST_F(WashTest, FromTheMapThroughTheWholeStageAndNextBackToTheMap) {
-    TikoPageFactory::setTestBuilder(nullptr);        // the game's own pages
+    TikoSceneTable::setTestBuilder(nullptr);        // the game's own pages
     TikoLocalManager::getInstance()->onReadLocal();  // every map entry open
     TikoScreenManager* screen = TikoScreenManager::getInstance();
     screen->changeScene(SCENE_MAP, false);
