@@ -56,50 +56,26 @@ struct SCENE_ROW {
     SCENE_ROW(CURRENTSCENE value, PageMaker maker) : scene(value), page(maker) {}
 
     // The two lists grow with each call; the other fields take the value given.
+    SCENE_ROW withLayouts(const std::vector<std::string>& files) const { return adding(&SCENE_ROW::layouts, files); }
+    SCENE_ROW withPictures(const std::vector<std::string>& files) const { return adding(&SCENE_ROW::pictures, files); }
+    SCENE_ROW withBanner(SCENE_BANNER rule) const { return setting(&SCENE_ROW::banner, rule); }
+    SCENE_ROW withButtons(SCENE_BUTTONS shown) const { return setting(&SCENE_ROW::buttons, shown); }
+    SCENE_ROW withNext(CURRENTSCENE target) const { return setting(&SCENE_ROW::next, target); }
+    SCENE_ROW withInterstitial() const { return setting(&SCENE_ROW::interstitial, true); }
+    SCENE_ROW withTunes(std::vector<std::string> files) const { return setting(&SCENE_ROW::tunes, std::move(files)); }
+    SCENE_ROW fromMapStep(int tag) const { return setting(&SCENE_ROW::mapStep, tag); }
+    SCENE_ROW onEntering(EnterStep step) const { return setting(&SCENE_ROW::onEnter, step); }
 
-    SCENE_ROW withLayouts(std::vector<std::string> files) const {
+private:
+    template <class T>
+    SCENE_ROW setting(T SCENE_ROW::*field, T value) const {
         SCENE_ROW row = *this;
-        row.layouts.insert(row.layouts.end(), files.begin(), files.end());
+        row.*field = std::move(value);
         return row;
     }
-    SCENE_ROW withPictures(std::vector<std::string> files) const {
+    SCENE_ROW adding(std::vector<std::string> SCENE_ROW::*list, const std::vector<std::string>& files) const {
         SCENE_ROW row = *this;
-        row.pictures.insert(row.pictures.end(), files.begin(), files.end());
-        return row;
-    }
-    SCENE_ROW withBanner(SCENE_BANNER rule) const {
-        SCENE_ROW row = *this;
-        row.banner = rule;
-        return row;
-    }
-    SCENE_ROW withButtons(SCENE_BUTTONS shown) const {
-        SCENE_ROW row = *this;
-        row.buttons = shown;
-        return row;
-    }
-    SCENE_ROW withNext(CURRENTSCENE target) const {
-        SCENE_ROW row = *this;
-        row.next = target;
-        return row;
-    }
-    SCENE_ROW withInterstitial() const {
-        SCENE_ROW row = *this;
-        row.interstitial = true;
-        return row;
-    }
-    SCENE_ROW withTunes(std::vector<std::string> files) const {
-        SCENE_ROW row = *this;
-        row.tunes = std::move(files);
-        return row;
-    }
-    SCENE_ROW fromMapStep(int tag) const {
-        SCENE_ROW row = *this;
-        row.mapStep = tag;
-        return row;
-    }
-    SCENE_ROW onEntering(EnterStep step) const {
-        SCENE_ROW row = *this;
-        row.onEnter = step;
+        (row.*list).insert((row.*list).end(), files.begin(), files.end());
         return row;
     }
 };
