@@ -118,17 +118,20 @@ TEST_F(ScreenManagerTest, NodeVisibleLooksOnlyAtAncestors) {
 }
 
 TEST_F(ScreenManagerTest, WashStageIsFollowedByOneInterstitialRequest) {
+    for (CURRENTSCENE other : {SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP, SCENE_MAKEHAIR, SCENE_SHOW}) {
+        screen()->changeScene(other, false);
+        advance(1.f);
+        EXPECT_EQ(hostCalls("showInterstial"), 0) << "after entering scene " << other;
+    }
     screen()->changeScene(SCENE_MASK, false);
     frames(29);
-    EXPECT_EQ(hostCalls("showChaYeAds"), 0);
+    EXPECT_EQ(hostCalls("showInterstial"), 0);
     frames(2);
-    EXPECT_EQ(hostCalls("showChaYeAds"), 1);
-    EXPECT_EQ(screen()->getCurrentScene(), SCENE_MASK);
+    EXPECT_EQ(hostCalls("showInterstial"), 1);
     advance(3.f);
-    EXPECT_EQ(hostCalls("showChaYeAds"), 1);
+    EXPECT_EQ(hostCalls("showInterstial"), 1);
     EXPECT_EQ(screen()->getCurrentScene(), SCENE_MASK);
     EXPECT_EQ(built[SCENE_MASK], 1);
-    EXPECT_EQ(built.size(), 1u);  // no other page was built
 }
 
 TEST_F(ScreenManagerTest, WithoutCoverThePageIsBuiltAtOnceAndPopUpsStay) {
@@ -262,30 +265,27 @@ TEST_F(ScreenManagerTest, ButtonLayerFollowsTheScene) {
 }
 
 TEST_F(ScreenManagerTest, EachSceneEntersByItsRules) {
-    // What entering asks of the host, and the music, per scene; 9 has no row.
+    // Whether entering asks for the banner, whether the scene shows one, and the music; 9 has no row.
     struct Case {
         int scene;
-        bool asksBanner, wantsBanner, asksInterstitial, tune;
+        bool asksBanner, showsBanner, tune;
     };
-    const Case cases[] = {{1, false, false, false, false}, {2, true, false, false, true},
-                          {3, true, false, false, true},   {4, true, false, false, true},
-                          {5, true, true, true, true},     {6, true, true, false, true},
-                          {7, true, true, false, true},    {9, false, false, false, true}};
+    const Case cases[] = {{1, false, false, false}, {2, true, false, true}, {3, true, false, true},
+                          {4, true, false, true},   {5, true, true, true},  {6, true, true, true},
+                          {7, true, true, true},    {9, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         engine::AudioEngine::getInstance().stopMusic();
         const int banners = hostCalls("showBanner");
-        const int interstitials = hostCalls("showInterstial");
         screen()->changeScene(static_cast<CURRENTSCENE>(c.scene), false);
         EXPECT_EQ(hostCalls("showBanner") - banners, c.asksBanner ? 1 : 0);
-        EXPECT_EQ(TikoData::getInstance()->getBannerVisible(), c.wantsBanner);
-        advance(0.6f);
-        EXPECT_EQ(hostCalls("showInterstial") - interstitials, c.asksInterstitial ? 1 : 0);
+        EXPECT_EQ(TikoData::getInstance()->getBannerVisible(), c.showsBanner);
         if (hasMusic()) {
             EXPECT_EQ(isBackgroundTune(tune()), c.tune) << tune();
         }
+        TikoSDKManager::hideBanner();
         TikoSDKManager::showBanner();  // as a closing pop-up does: only where the scene shows a banner
-        EXPECT_EQ(TikoData::getInstance()->getBannerVisible(), c.wantsBanner);
+        EXPECT_EQ(TikoData::getInstance()->getBannerVisible(), c.showsBanner);
     }
 }
 
