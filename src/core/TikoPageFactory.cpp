@@ -10,6 +10,7 @@
 #include "engine/formats/LayoutReader.h"
 #include "engine/scene/Node.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
+#include "stages/salon/MakeHairView.h"
 #include "promo/MoreGamesView.h"
 #include "stages/wash/MaskView.h"
 #include "support/KeFuBtnView.h"
@@ -44,7 +45,11 @@ const std::vector<PageRow>& pageTable() {
          {"1_bj.csb", "1.csb", "1_ui.csb"},
          {"1/2/dh2.png", "1/2/dh10.png", "1/paopao.png", "1/paopao1.png", "1/3/ren1.png", "1/3/ren2.png",
           "1/3/ren3.png", "1/3/zhayan1.png", "1/3/zhayan2.png", "1/3/zhayan3.png"}},
-        // SCENE_MAKEHAIR: MakeHairView::create(); SCENE_SHOW: ShowView::create()
+        {SCENE_MAKEHAIR, [] { return static_cast<engine::Node*>(MakeHairView::create()); },
+         {"2_bj.csb", "2.csb", "2_ui_1.csb", "2_ui_2.csb", "2_ui_3.csb", "list.csb", "2_moshi.csb"},
+         {"2/dh1.png", "2/dh2.png", "2/3/ren1.png", "2/3/ren2.png", "2/3/ren3.png", "1/3/zhayan1.png",
+          "1/3/zhayan2.png", "1/3/zhayan3.png", "1/2/dh13.png", "clear.png", "2/diaofa1.png"}},
+        // SCENE_SHOW: ShowView::create()
     };
     static const bool withMoreGames = [] {  // the home page's more-games button and its bubbles
         for (PageRow& row : *table)
