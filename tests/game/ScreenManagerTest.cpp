@@ -265,7 +265,7 @@ TEST_F(ScreenManagerTest, ButtonLayerFollowsTheScene) {
 TEST_F(ScreenManagerTest, RealFactoryBuildsAtMostOnePage) {
     // Pages that are not part of the game yet build nothing; the others one page each.
     TikoPageFactory::setTestBuilder(nullptr);
-    const std::set<int> written = {SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP, SCENE_MASK};  // the pages so far
+    const std::set<int> written = {SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP, SCENE_MASK, SCENE_MAKEHAIR};  // the pages so far
     for (int s = SCENE_LOGO; s <= SCENE_SHOW; ++s) {
         screen()->changeScene(static_cast<CURRENTSCENE>(s), false);
         EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), written.count(s) ? 1u : 0u) << s;
