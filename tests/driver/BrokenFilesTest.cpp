@@ -10,7 +10,7 @@
 #include "DriverFixture.h"
 #include "FileModes.h"
 #include "ScratchDir.h"
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/PingFenManager.h"
 

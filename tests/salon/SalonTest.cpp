@@ -397,7 +397,7 @@ TEST_F(SalonTest, ADropOutsideEveryAreaChangesNothingAndFliesHomeInSight) {
     up(Vec2(20, 560));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->isVisible());
-    for (int p = 1; p <= 5; ++p) EXPECT_EQ(SaveFaceView::getHairPart(p).style, 1);
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(SaveFaceView::getHairPart(p).yangShi, 1);
     advance(0.5f);
     EXPECT_TRUE(tool("zhifaban")->isVisible());
 }
@@ -518,7 +518,7 @@ TEST_F(SalonTest, ADyeColourReachesTheNextDyeAndMakesTheMachineHop) {
     list->onAddList(MAKE_HAIR_LIST_YANSE);
     list->getIcons()[9]->onClick(Vec2());
     EXPECT_EQ(TikoData::getInstance()->getYanSe(), 9);
-    for (int p = 1; p <= 5; ++p) EXPECT_EQ(SaveFaceView::getHairPart(p).colour, 1);
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(SaveFaceView::getHairPart(p).yanSe, 1);
     EXPECT_GT(tool("ranseji")->getNumberOfRunningActions(), 0);
     page->addRanSeJiAction(hair(2, "chang"));
     EXPECT_EQ(TikoData::getInstance()->getToufaYanSe2(), 9);

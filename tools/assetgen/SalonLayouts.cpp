@@ -86,8 +86,8 @@ const char* hairStem(const std::string& family, int length) {
     const int f = family == "youqian" ? 0 : family == "youhou" ? 1 : 2;
     std::string& s = stems[f][length - 1];
     if (s.empty())
-        s = f == 2 ? std::string("3/hou/") + kLengthWord[length - 1] + "_"
-                   : std::string("3/") + kLengthWord[length - 1] + "/" + family + "_";
+        s = f == 2 ? std::string("3/hou/") + getChangDuName(length) + "_"
+                   : std::string("3/") + getChangDuName(length) + "/" + family + "_";
     return s.c_str();
 }
 
@@ -110,7 +110,7 @@ N hitArea(const RigLayer& layer, int length) {
     if (layer.flip) s = {1.0 - s.right, 1.0 - s.left, s.top, s.bottom};
     const double left = b.x + s.left * b.w, right = b.x + s.right * b.w;
     const double top = b.y + s.top * b.h, bottom = b.y + s.bottom * b.h;
-    return node(std::string(kLengthWord[length - 1]) + "_hit")
+    return node(std::string(getChangDuName(length)) + "_hit")
         .add("\"tag\":" + std::to_string(layer.part))
         .add("\"position\":" + pair(left, kCanvasH - bottom))
         .add("\"size\":" + pair(right - left, bottom - top));
@@ -118,7 +118,7 @@ N hitArea(const RigLayer& layer, int length) {
 
 N hairSprite(const RigLayer& layer, int length) {
     const Box& b = layer.lengthBox[length - 1];
-    N n = sprite(kLengthWord[length - 1], std::string(hairStem(layer.family, length)) + "zhi1.png", centreX(b),
+    N n = sprite(getChangDuName(length), std::string(hairStem(layer.family, length)) + "zhi1.png", centreX(b),
                  centreY(b));
     n.add("\"tag\":" + std::to_string(layer.part));
     if (layer.flip) n.add("\"flipX\":true");
@@ -299,12 +299,12 @@ std::string animationLayout(const Rig& rig, const std::string& family, int lengt
               .add("\"file\":\"xiaoxing.plist\"")
               .add("\"position\":" + pair(tool.wx, tool.h - tool.wy)));
     kids.push_back(t);
-    return document(std::string(kLengthWord[length - 1]) + "_" + family + "_" + tool.suffix, kids,
+    return document(std::string(getChangDuName(length)) + "_" + family + "_" + tool.suffix, kids,
                     "{\"fps\":" + std::to_string(kFps) + ",\"duration\":" + std::to_string(kFrames) + "}");
 }
 
 std::string animationName(const std::string& family, int length, const AnimTool& tool) {
-    const std::string len = kLengthWord[length - 1];
+    const std::string len = getChangDuName(length);
     if (family == "hou") return "dh/hou/" + len + "_" + tool.suffix + ".csb";
     return "dh/" + len + "/" + family + "_" + tool.suffix + ".csb";
 }

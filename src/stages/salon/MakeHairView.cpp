@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
@@ -291,9 +291,9 @@ void MakeHairView::addJianDaoAction(Node* hair) {
     Node* ui = getUINode();
     const int part = partOf(hair);
     if (!ui || !hair) return;
-    const std::string snippet = "2/diaofa" + std::to_string(getHairPart(part).colour) + ".png";
+    const std::string snippet = "2/diaofa" + std::to_string(getHairPart(part).yanSe) + ".png";
     const bool cuts = hair->getName() != "duan";
-    if (cuts) setHairLength(part, getHairPart(part).length - 1);
+    if (cuts) setHairLength(part, getHairPart(part).changDu - 1);
     TikoSoundManager::getInstance()->onPlayLoopEffect("jiandao.mp3");
 
     Sprite* scissors = Sprite::create("2/dh2.png");
@@ -338,7 +338,7 @@ void MakeHairView::addShengFaShuiAction(Node* hair) {
     const int part = partOf(hair);
     if (!ui || !hair) return;
     const bool grows = hair->getName() != "chang";
-    if (grows) setHairLength(part, getHairPart(part).length + 1);
+    if (grows) setHairLength(part, getHairPart(part).changDu + 1);
 
     Sprite* bottle = Sprite::create("2/3/dh3.png");
     if (!bottle) return;
@@ -423,7 +423,7 @@ void MakeHairView::addTimelineAction(Node* hair, const TimelineTool& tool) {
         // A length change during the show has already shown another sprite:
         // only the sprite still of the part's length comes back.
         if (Node* sprite = styled.get())
-            if (restyles && lengthCode(sprite->getName()) == getHairPart(part).length) sprite->setVisible(true);
+            if (restyles && lengthCode(sprite->getName()) == getHairPart(part).changDu) sprite->setVisible(true);
         (page->*refresh)(part);
     }), RemoveSelf::create()));
 }

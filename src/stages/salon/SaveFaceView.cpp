@@ -16,13 +16,10 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kLengthNames[3] = {"duan", "zhong", "chang"};
-constexpr const char* kStyleWords[3] = {"zhi", "da", "xiao"};
-
 // The folder and name stem of a part's pictures at a length: front strands
 // (parts 1, 2) and side strands (3, 4) share theirs; the back hair has its own folder.
 std::string stem(int part, int length) {
-    const std::string len = kLengthNames[length - 1];
+    const std::string len = getChangDuName(length);
     if (part == 5) return "3/hou/" + len + "_";
     return "3/" + len + (part <= 2 ? "/youqian_" : "/youhou_");
 }
@@ -37,68 +34,39 @@ void setPicture(Node* node, const std::string& file) {
 
 // --- The hair model ----------------------------------------------------------------------
 
-HairPartState SaveFaceView::getHairPart(int part) {
-    TikoData* d = TikoData::getInstance();
-    switch (part) {
-        case 1: return {d->getToufaChangDu1(), d->getToufaYangShi1(), d->getToufaYanSe1()};
-        case 2: return {d->getToufaChangDu2(), d->getToufaYangShi2(), d->getToufaYanSe2()};
-        case 3: return {d->getToufaChangDu3(), d->getToufaYangShi3(), d->getToufaYanSe3()};
-        case 4: return {d->getToufaChangDu4(), d->getToufaYangShi4(), d->getToufaYanSe4()};
-        case 5: return {d->getToufaChangDu5(), d->getToufaYangShi5(), d->getToufaYanSe5()};
-        default: return {};
-    }
-}
+TOUFA_PART SaveFaceView::getHairPart(int part) { return TikoData::getInstance()->getToufaPart(part); }
 
 void SaveFaceView::setHairLength(int part, int length) {
-    TikoData* d = TikoData::getInstance();
-    switch (part) {
-        case 1: d->setToufaChangDu1(length); break;
-        case 2: d->setToufaChangDu2(length); break;
-        case 3: d->setToufaChangDu3(length); break;
-        case 4: d->setToufaChangDu4(length); break;
-        case 5: d->setToufaChangDu5(length); break;
-        default: break;
-    }
+    TOUFA_PART hair = getHairPart(part);
+    hair.changDu = static_cast<TOUFA_CHANGDU>(length);
+    TikoData::getInstance()->setToufaPart(part, hair);
 }
 
 void SaveFaceView::setHairStyle(int part, int style) {
-    TikoData* d = TikoData::getInstance();
-    switch (part) {
-        case 1: d->setToufaYangShi1(style); break;
-        case 2: d->setToufaYangShi2(style); break;
-        case 3: d->setToufaYangShi3(style); break;
-        case 4: d->setToufaYangShi4(style); break;
-        case 5: d->setToufaYangShi5(style); break;
-        default: break;
-    }
+    TOUFA_PART hair = getHairPart(part);
+    hair.yangShi = static_cast<TOUFA_YANGSHI>(style);
+    TikoData::getInstance()->setToufaPart(part, hair);
 }
 
 void SaveFaceView::setHairColour(int part, int colour) {
-    TikoData* d = TikoData::getInstance();
-    switch (part) {
-        case 1: d->setToufaYanSe1(colour); break;
-        case 2: d->setToufaYanSe2(colour); break;
-        case 3: d->setToufaYanSe3(colour); break;
-        case 4: d->setToufaYanSe4(colour); break;
-        case 5: d->setToufaYanSe5(colour); break;
-        default: break;
-    }
+    TOUFA_PART hair = getHairPart(part);
+    hair.yanSe = static_cast<TOUFA_YANSE>(colour);
+    TikoData::getInstance()->setToufaPart(part, hair);
 }
 
 int SaveFaceView::lengthCode(const std::string& name) {
-    for (int i = 0; i < 3; ++i)
-        if (name == kLengthNames[i]) return i + 1;
+    for (TOUFA_CHANGDU length : kToufaChangDus)
+        if (name == getChangDuName(length)) return length;
     return 0;
 }
-
-const char* SaveFaceView::lengthName(int length) { return length >= 1 && length <= 3 ? kLengthNames[length - 1] : ""; }
 
 std::string SaveFaceView::getTouFaUrl(const std::string& name, int part) {
     const int length = lengthCode(name);
     if (length == 0 || part < 1 || part > 5) return "";
-    const HairPartState state = getHairPart(part);
-    if (state.style < 1 || state.style > 3) return "";
-    return stem(part, length) + kStyleWords[state.style - 1] + std::to_string(state.colour) + ".png";
+    const TOUFA_PART hair = getHairPart(part);
+    const std::string style = getYangShiName(hair.yangShi);
+    if (style.empty()) return "";
+    return stem(part, length) + style + std::to_string(hair.yanSe) + ".png";
 }
 
 std::string SaveFaceView::getTouFaUrl(Node* sprite) const {
@@ -106,7 +74,7 @@ std::string SaveFaceView::getTouFaUrl(Node* sprite) const {
 }
 
 void SaveFaceView::onTouFaChangDu(int part) {
-    const int length = getHairPart(part).length;
+    const int length = getHairPart(part).changDu;
     forEachHair([&](Node* hair) {
         if (hair->getTag() == part) hair->setVisible(lengthCode(hair->getName()) == length);
     });

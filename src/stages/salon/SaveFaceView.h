@@ -13,15 +13,10 @@
 #include <string>
 
 #include "core/TikoBaseView.h"
+#include "state/TOUFA_PART.h"
 
 class TikoListIconView;
 
-// The codes of one hair part, as TikoData keeps them.
-struct HairPartState {
-    int length = 3;  // 1 short, 2 medium, 3 long
-    int style = 1;   // 1 straight, 2 big curls, 3 small curls
-    int colour = 1;  // 1 ... 12
-};
 
 class SaveFaceView : public TikoBaseView {
 public:
@@ -29,7 +24,7 @@ public:
     static constexpr float kHalfTurnTime = 0.15f;
 
     // --- The hair model ----------------------------------------------------------
-    static HairPartState getHairPart(int part);  // parts 1..5; the defaults outside
+    static TOUFA_PART getHairPart(int part);  // parts 1..5; the default part outside
     static void setHairLength(int part, int length);
     static void setHairStyle(int part, int style);
     static void setHairColour(int part, int colour);
@@ -37,7 +32,6 @@ public:
     static std::string getTouFaUrl(const std::string& lengthName, int part);
     std::string getTouFaUrl(engine::Node* sprite) const;  // by the sprite's name and tag; "" for null
     static int lengthCode(const std::string& lengthName);  // 1..3, 0 for any other name
-    static const char* lengthName(int length);             // "duan" / "zhong" / "chang", "" outside 1..3
 
     // Shows exactly the sprite of the part's current length; hides its other two.
     void onTouFaChangDu(int part);
