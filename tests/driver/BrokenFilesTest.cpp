@@ -11,6 +11,7 @@
 #include "FileModes.h"
 #include "ScratchDir.h"
 #include "app/TikoApp.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/PingFenManager.h"
 
@@ -36,7 +37,7 @@ TEST_F(BrokenFilesTest, ConsentGivenToAStoreThatTakesNoWritesStillCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScratchDir data("salon-brokenstore");
-        const std::string file = data.file(engine::KeyValueStore::kFileName);
+        const std::string file = data.file(engine::getAppIdentity().storeFile);
         {
             engine::KeyValueStore store;
             ASSERT_TRUE(store.open(data.path()));

@@ -323,7 +323,7 @@ TEST_F(KeyValueStoreTest, StoreThatTakesNoWritesIsReadAndKeepsThisSessionsValues
             first.setInt("hair2_score", 2);
             first.setBool("sound_flag", false);
         }
-        const std::string path = here.file(KeyValueStore::kFileName);
+        const std::string path = here.file(engine::getAppIdentity().storeFile);
         const auto sizeBefore = fs::file_size(path);
         {
             testsupport::FileModesApply modes;
