@@ -214,7 +214,7 @@ std::string toolBoxLayout(const std::string& name, const std::vector<std::vector
         for (size_t i = 0; i < n; ++i) {
             const BoxTool* t = boxTool(pages[p][i]);
             if (!t) continue;
-            const double x = n == 1 ? 384 : n == 2 ? 192 + 384 * i : 128 + 256 * i;
+            const double x = n == 1 ? 384 : n == 2 ? 128 + 512 * i : 128 + 256 * i;  // on the shelf's mats
             group.kid(sprite("yingzi", "1/yingzi.png", x, 58).add("\"tag\":" + std::to_string(tag)).add(
                 "\"scale\":[0.9,1]"));
             N s = sprite(t->name, t->picture, x, 130);
