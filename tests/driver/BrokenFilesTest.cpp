@@ -11,7 +11,6 @@
 #include "FileModes.h"
 #include "ScratchDir.h"
 #include "app/TikoApp.h"
-#include "engine/base/AppIdentity.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/PingFenManager.h"
 
@@ -37,7 +36,8 @@ TEST_F(BrokenFilesTest, ConsentGivenToAStoreThatTakesNoWritesStillCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScratchDir data("salon-brokenstore");
-        const std::string file = data.file(engine::getAppIdentity().storeFile);
+        TikoApp::useIdentity();  // the store seeded here is the game's own file
+        const std::string file = data.file(engine::KeyValueStore::fileName());
         {
             engine::KeyValueStore store;
             ASSERT_TRUE(store.open(data.path()));
