@@ -83,26 +83,12 @@ protected:
         return n;
     }
     static Texture2D* picture(const std::string& file) { return TextureCache::getInstance().addImage(file); }
-    Node* tool(const std::string& name) const {
-        for (Node* group : box->getToolContainer()->getChildren())
-            if (Node* t = child(group, name)) return t;
-        return nullptr;
-    }
-    void showPage(int p) {
-        box->setCurrentPage(p);
-        box->onInitPage(true, 0.f);
-        advance(0.3f);
-    }
-    // Lifts a tool off the shelf and lets its copy grow.
+    Node* tool(const std::string& name) const { return toolOf(box, name); }
+    void showPage(int p) { showToolPage(box, p); }
     Vec2 lift(const std::string& name) {
         Node* t = tool(name);
         EXPECT_NE(t, nullptr) << name;
-        const Vec2 start = t ? where(t) : Vec2();
-        down(start);
-        move(start + Vec2(0, 40));
-        move(start + Vec2(0, 100));
-        advance(0.6f);
-        return start + Vec2(0, 100);
+        return t ? liftTool(t) : Vec2();
     }
     // The finger that puts the tool's working end on target.
     Vec2 fingerFor(const std::string& name, const Vec2& target) const {

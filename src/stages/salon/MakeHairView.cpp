@@ -287,19 +287,54 @@ void MakeHairView::onChangeHit(Node* hair, bool grew) {
 
 // --- The moving tools: scissors and growth water ---------------------------------------------------
 
-void MakeHairView::addJianDaoAction(Node* hair) {
+// One moving tool: its sprite crosses the part from one point to another
+// (shares of the part's size from its position) in 1.0 s with its looping
+// sound; at the end the part shows its new length and hit area, when it changed.
+struct MakeHairView::MovingTool {
+    const char* sound;
+    float fromX, fromY, toX, toY;
+    bool grows;  // which way the length goes; the far end ("chang" or "duan") stays
+};
+
+void MakeHairView::addMovingTool(Node* hair, Sprite* tool, const MovingTool& row, bool changes) {
     Node* ui = getUINode();
+    Node* container = hair->getParent();
     const int part = partOf(hair);
-    if (!ui || !hair) return;
+    ui->addChild(tool);
+    TikoSoundManager::getInstance()->onPlayLoopEffect(row.sound);
+    // The hair sprite sits in a "toufa" container; the tool goes on the UI node at the same place.
+    const Vec2 at = ui->convertToNodeSpace(container->convertToWorldSpace(hair->getPosition()));
+    const float scale = container->getScaleX();
+    const float w = hair->getContentSize().width * scale, h = hair->getContentSize().height * scale;
+    tool->setScale(scale);
+    tool->setPosition(at.x + row.fromX * w, at.y + row.fromY * h);
+    WeakPtr<MakeHairView> self(this);
+    WeakPtr<Node> changed(hair);
+    const std::string sound = row.sound;
+    const bool grows = row.grows;
+    tool->runAction(Sequence::create(MoveTo::create(kMoveToolTime, Vec2(at.x + row.toX * w, at.y + row.toY * h)),
+                                     CallFunc::create([self, changed, changes, grows, part, sound] {
+                                         TikoSoundManager::getInstance()->onStopLoopEffect(sound);
+                                         MakeHairView* page = self.get();
+                                         Node* sprite = changed.get();
+                                         if (!page || !sprite || !changes) return;
+                                         sprite->setVisible(false);
+                                         page->onTouFaChangDu(part);
+                                         page->onChangeHit(sprite, grows);
+                                     }),
+                                     RemoveSelf::create()));
+}
+
+void MakeHairView::addJianDaoAction(Node* hair) {
+    static const MovingTool kScissors{"jiandao.mp3", 0.5f, -kCutLine, -0.5f, -kCutLine, false};
+    const int part = partOf(hair);
+    if (!getUINode() || !hair) return;
     const std::string snippet = "2/diaofa" + std::to_string(getHairPart(part).yanSe) + ".png";
     const bool cuts = hair->getName() != "duan";
     if (cuts) setHairLength(part, getHairPart(part).changDu - 1);
-    TikoSoundManager::getInstance()->onPlayLoopEffect("jiandao.mp3");
-
     Sprite* scissors = Sprite::create("2/dh2.png");
     if (!scissors) return;
     scissors->setAnchorPoint(Vec2(0.f, 0.5f));
-    ui->addChild(scissors);
     std::vector<Texture2D*> frames;
     for (const char* file : {"2/dh1.png", "2/dh2.png"})
         if (Texture2D* t = TextureCache::getInstance().addImage(file)) frames.push_back(t);
@@ -309,67 +344,25 @@ void MakeHairView::addJianDaoAction(Node* hair) {
         scissors->addChild(fall);
         fall->setPosition(0.f, scissors->getContentSize().height * 0.5f);
     }
-    // The hair sprite and the tool are both placed in their parents' spaces;
-    // the "toufa" containers sit where the UI node's other children do.
-    Node* container = hair->getParent();
-    const Vec2 at = ui->convertToNodeSpace(container->convertToWorldSpace(hair->getPosition()));
-    const float scale = container->getScaleX();
-    const Size size(hair->getContentSize().width * scale, hair->getContentSize().height * scale);
-    scissors->setScale(scale);
-    scissors->setPosition(at.x + 0.5f * size.width, at.y - kCutLine * size.height);
-    WeakPtr<MakeHairView> self(this);
-    WeakPtr<Node> cut(hair);
-    scissors->runAction(Sequence::create(
-        MoveTo::create(kMoveToolTime, Vec2(at.x - 0.5f * size.width, at.y - kCutLine * size.height)),
-        CallFunc::create([self, cut, cuts, part] {
-            TikoSoundManager::getInstance()->onStopLoopEffect("jiandao.mp3");
-            MakeHairView* page = self.get();
-            Node* sprite = cut.get();
-            if (!page || !sprite || !cuts) return;
-            sprite->setVisible(false);
-            page->onTouFaChangDu(part);
-            page->onChangeHit(sprite, false);
-        }),
-        RemoveSelf::create()));
+    addMovingTool(hair, scissors, kScissors, cuts);
 }
 
 void MakeHairView::addShengFaShuiAction(Node* hair) {
-    Node* ui = getUINode();
+    static const MovingTool kGrowthWater{"penshui.mp3", 0.f, 0.5f, 0.f, -0.5f, true};
     const int part = partOf(hair);
-    if (!ui || !hair) return;
+    if (!getUINode() || !hair) return;
     const bool grows = hair->getName() != "chang";
     if (grows) setHairLength(part, getHairPart(part).changDu + 1);
-
     Sprite* bottle = Sprite::create("2/3/dh3.png");
     if (!bottle) return;
     bottle->setAnchorPoint(Vec2(0.1f, 0.9f));
-    ui->addChild(bottle);
     if (ParticleSystem* spray = ParticleSystem::create("penwu.plist")) {
         spray->setRotation(kSprayAngle);
         const Size& b = bottle->getContentSize();
         bottle->addChild(spray);
         spray->setPosition(b.width * 0.1f, b.height * 0.84f);
     }
-    TikoSoundManager::getInstance()->onPlayLoopEffect("penshui.mp3");
-    Node* container = hair->getParent();
-    const Vec2 at = ui->convertToNodeSpace(container->convertToWorldSpace(hair->getPosition()));
-    const float scale = container->getScaleX();
-    const Size size(hair->getContentSize().width * scale, hair->getContentSize().height * scale);
-    bottle->setScale(scale);
-    bottle->setPosition(at.x, at.y + 0.5f * size.height);
-    WeakPtr<MakeHairView> self(this);
-    WeakPtr<Node> grown(hair);
-    bottle->runAction(Sequence::create(MoveTo::create(kMoveToolTime, Vec2(at.x, at.y - 0.5f * size.height)),
-                                       CallFunc::create([self, grown, grows, part] {
-                                           TikoSoundManager::getInstance()->onStopLoopEffect("penshui.mp3");
-                                           MakeHairView* page = self.get();
-                                           Node* sprite = grown.get();
-                                           if (!page || !sprite || !grows) return;
-                                           sprite->setVisible(false);
-                                           page->onTouFaChangDu(part);
-                                           page->onChangeHit(sprite, true);
-                                       }),
-                                       RemoveSelf::create()));
+    addMovingTool(hair, bottle, kGrowthWater, grows);
 }
 
 // --- The timeline tools -----------------------------------------------------------------------------

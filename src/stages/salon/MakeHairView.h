@@ -15,6 +15,10 @@
 #include "engine/base/Ref.h"
 #include "stages/salon/SaveFaceView.h"
 
+namespace engine {
+class Sprite;
+}
+
 class MakeHairListView;
 class MakeHairToolView;
 class MakeHairTool1View;
@@ -80,7 +84,9 @@ protected:
     MakeHairView() = default;
 
 private:
+    struct MovingTool;
     struct TimelineTool;
+    void addMovingTool(engine::Node* hair, engine::Sprite* tool, const MovingTool& row, bool changes);
     void addTimelineAction(engine::Node* hair, const TimelineTool& tool);
     void takeSnapshot();
 
