@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "GameBench.h"
 #include "core/TikoButtonLayer.h"
@@ -41,6 +42,7 @@ MakeHairView* salonWithTool(const char* name) {
     Director* director = Director::getInstance();
     if (page) return page;
     TikoData::getInstance()->setSelectModel(0);
+    TikoData::getInstance()->setSelectRole(1);
     page = MakeHairView::create();
     TikoMainLayer::getInstance()->addChild(page);
     page->stopAllActionsByTag(MakeHairView::kModeTag);  // no mode pop-up: straight to the tools
@@ -67,14 +69,20 @@ Vec2 onCircle(int i) {
 void BM_SalonPageBuild(benchmark::State& state) {
     stage();
     TikoData::getInstance()->setSelectModel(0);
+    TikoData::getInstance()->setSelectRole(1);
     gamebench::buildPages<MakeHairView>(state, state.range(0) != 0);
 }
 
 void BM_SalonDragMove(benchmark::State& state) {
     salonWithTool("shengfashui");
-    int i = 0;
-    for (auto _ : state) Director::getInstance()->handleTouch(TouchPhase::Moved, onCircle(i++));
-    state.counters["dragging"] = TikoEffectLayer::getInstance()->getChildByName("drop_view") ? 1 : 0;
+    Node* copy = TikoEffectLayer::getInstance()->getChildByName("drop_view");
+    int i = 0, greyed = 0;
+    for (auto _ : state) {
+        Director::getInstance()->handleTouch(TouchPhase::Moved, onCircle(i++));
+        if (copy && copy->getPosition() == onCircle(i - 1)) ++greyed;
+    }
+    state.counters["dragging"] = copy ? 1 : 0;
+    state.counters["copy_followed"] = i ? static_cast<double>(greyed) / i : 0.0;
 }
 
 // Frames while the big curler's show plays on part 4 (started again every
@@ -92,18 +100,30 @@ void BM_SalonShowFrame(benchmark::State& state) {
             if (hair->getTag() == 4 && hair->isVisible()) page->addDaJuanFaQiAction(hair);
         });
     };
-    double longest = 0;
+    double longestStep = 0, longestFrame = 0;
+    std::vector<double> steps;
     int i = 0;
     for (auto _ : state) {
         if (i % 102 == 0) curl();
         const auto t0 = std::chrono::steady_clock::now();
         director->handleTouch(TouchPhase::Moved, onCircle(i++));
         director->stepFrame();
+        const auto t1 = std::chrono::steady_clock::now();
         renderer->drawScene(stage());
         benchmark::DoNotOptimize(renderer->readPixels());
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const auto t2 = std::chrono::steady_clock::now();
+        if (i <= 10) continue;  // the first draws upload every picture
+        steps.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        longestStep = std::max(longestStep, steps.back());
+        longestFrame = std::max(longestFrame, std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
-    state.counters["longest_ms"] = longest;
+    state.counters["longest_step_ms"] = longestStep;   // the game's own work: touch, actions, timelines, particles
+    state.counters["longest_frame_ms"] = longestFrame; // with the headless draw and read-back
+    std::sort(steps.begin(), steps.end());
+    if (!steps.empty()) {
+        state.counters["median_step_ms"] = steps[steps.size() / 2];
+        state.counters["p99_step_ms"] = steps[steps.size() * 99 / 100];
+    }
 }
 
 }  // namespace
