@@ -566,9 +566,13 @@ TEST_F(SalonTest, LevelPlayKeepsOneSnapshotOffThePageAfterASecond) {
     RenderTexture* second = TikoData::getInstance()->getSaveFace();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    // Taken off the page before it goes into another parent, so the result always shows it.
+    // Taken into another node within the second (as the result does), it stays there.
+    Node* save = Node::create();
+    page->addChild(save);
     second->removeFromParent();
-    EXPECT_EQ(second->getParent(), nullptr);
+    save->addChild(second);
+    advance(1.05f);
+    EXPECT_EQ(second->getParent(), save);
 }
 
 }  // namespace

@@ -126,7 +126,12 @@ void MakeHairView::onModeChosen() {
 void MakeHairView::changeGirl() {
     Node* girl = getChildOfUI("ren");
     if (!girl) return;
-    const std::string n = std::to_string(TikoData::getInstance()->getSelectRole());
+    int role = TikoData::getInstance()->getSelectRole();
+    if (role < 1 || role > 3) {  // no girl chosen (a page built on its own): the first girl
+        log("MakeHairView: no skin tone %d; the first one", role);
+        role = 1;
+    }
+    const std::string n = std::to_string(role);
     setPicture(girl, "2/3/ren" + n + ".png");
     setPicture(girl->getChildByName("yanpi"), "1/3/zhayan" + n + ".png");
 }
@@ -220,13 +225,15 @@ void MakeHairView::takeSnapshot() {
             Size(size.width * screen->getScreenNodeScaleX(girl), size.height * screen->getScreenNodeScaleY(girl)));
     }
     // Out of sight on the page for a moment; TikoData keeps it alive after.
-    if (snapshot->getParent()) snapshot->removeFromParent();
+    // Whoever shows it within that moment (the result) takes it off the page
+    // first; the page then leaves it where it went.
     addChild(snapshot);
     snapshot->setPosition(-win.width, -win.height);
     WeakPtr<RenderTexture> weak(snapshot);
-    runAction(Sequence::create(DelayTime::create(kSnapshotShown), CallFunc::create([weak] {
-        if (RenderTexture* texture = weak.get())
-            if (texture->getParent()) texture->removeFromParent();
+    WeakPtr<MakeHairView> self(this);
+    runAction(Sequence::create(DelayTime::create(kSnapshotShown), CallFunc::create([weak, self] {
+        RenderTexture* texture = weak.get();
+        if (texture && texture->getParent() == self.get()) texture->removeFromParent();
     })));
 }
 
