@@ -36,7 +36,7 @@ const std::vector<TikoPageFactory::PageRow>& TikoPageFactory::pageTable() {
         {SCENE_MAKEHAIR, [] { return static_cast<engine::Node*>(MakeHairView::create()); },
          {"2_bj.csb", "2.csb", "2_ui_1.csb", "2_ui_2.csb", "2_ui_3.csb", "list.csb", "2_moshi.csb"},
          {"2/dh1.png", "2/dh2.png", "2/3/ren1.png", "2/3/ren2.png", "2/3/ren3.png", "1/3/zhayan1.png",
-          "1/3/zhayan2.png", "1/3/zhayan3.png", "1/2/dh13.png", "clear.png", "2/diaofa1.png"}},
+          "1/3/zhayan2.png", "1/3/zhayan3.png", "1/2/dh13.png", "clear.png", "2/diaofa1.png", "2/1/yifu1.png"}},
         // SCENE_SHOW: ShowView::create()
     };
     static const bool withMoreGames = [] {  // the home page's more-games button and its bubbles

@@ -73,7 +73,6 @@ std::string document(const std::string& name, const std::vector<N>& children, co
 // Rig boxes are [left, top, w, h] with y down; these give engine points.
 double centreX(const Box& b) { return b.x + b.w / 2.0; }
 double centreY(const Box& b) { return kCanvasH - (b.y + b.h / 2.0); }
-double bottomY(const Box& b) { return kCanvasH - (b.y + b.h); }
 
 // The girl's transform for a direct child of the page whose own origin is at (x, y) on the canvas.
 N& onGirl(N& n, double x, double y) {
@@ -126,10 +125,11 @@ N hairSprite(const RigLayer& layer, int length) {
     return n;
 }
 
+// A dress-up holder: centred on its box, so that a flying icon lands on the item's middle.
 N holder(const std::string& name, const Box& b) {
     N n = node(name);
-    onGirl(n, b.x, bottomY(b));
-    return n.add("\"size\":" + pair(b.w, b.h));
+    onGirl(n, centreX(b), centreY(b));
+    return n.add("\"anchor\":[0.5,0.5]").add("\"size\":" + pair(b.w, b.h));
 }
 
 // The page: the girl in rig order, hair split in two "toufa" containers (the
