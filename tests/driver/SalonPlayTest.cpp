@@ -37,7 +37,7 @@ TEST_F(SalonPlayTest, AFreePlayOfEveryToolAndListEndsOnTheShowPage) {
         // Everything the play set, and nothing it did not.
         TikoData* d = TikoData::getInstance();
         EXPECT_EQ(d->getSelectModel(), 0);
-        EXPECT_EQ(d->getSelectRole(), 2);
+        EXPECT_EQ(d->getSelectRole(), 1) << "skin 1 from the list, over girl 2 of the role page";
         EXPECT_EQ(d->getDressLianYiQun(), 2);
         EXPECT_EQ(d->getDressTouShi(), 1);
         EXPECT_EQ(d->getDressXiangLian(), 2);
