@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "kits/TikoMoveToolView.h"
 
 void GameFixture::SetUp() {
     resetAllForTests();
@@ -104,6 +105,29 @@ void GameFixture::open(float w, float h, float safeTop) {
     director()->setWinSize(engine::Size(w, h));
     director()->setSafeAreaRect(engine::Rect(0.f, 0.f, w, h - safeTop));
     buildRunningScene();
+}
+
+engine::Node* GameFixture::toolOf(TikoToolView* box, const std::string& name) {
+    engine::Node* container = box ? box->getToolContainer() : nullptr;
+    if (!container) return nullptr;
+    for (engine::Node* group : container->getChildren())
+        if (engine::Node* t = group->getChildByName(name)) return t;
+    return nullptr;
+}
+
+void GameFixture::showToolPage(TikoMoveToolView* box, int page) {
+    box->setCurrentPage(page);
+    box->onInitPage(true, 0.f);
+    advance(0.3f);
+}
+
+engine::Vec2 GameFixture::liftTool(engine::Node* tool) {
+    const engine::Vec2 start = where(tool);
+    down(start);
+    move(start + engine::Vec2(0, 40));
+    move(start + engine::Vec2(0, 100));  // past 60 x the fit scale: the drag starts
+    advance(0.6f);                       // grown to full size, upright
+    return start + engine::Vec2(0, 100);
 }
 
 engine::Node* GameFixture::child(engine::Node* parent, const std::string& name, int tag) {

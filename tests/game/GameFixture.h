@@ -14,6 +14,9 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
+class TikoMoveToolView;
+class TikoToolView;
+
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -41,6 +44,15 @@ protected:
     static void back();
     // Taps a node where it stands (see where()).
     static void tapNode(engine::Node* node) { tap(where(node)); }
+
+    // --- Tool boxes ---
+    // The first tool of a box named name, in its groups' order; null when none.
+    static engine::Node* toolOf(TikoToolView* box, const std::string& name);
+    // Shows page p of a paged box at once, as a settled swipe does.
+    static void showToolPage(TikoMoveToolView* box, int page);
+    // Presses a tool, moves up past the drag threshold and lets the copy grow
+    // to full size; answers where the finger is (the tool's own place when null).
+    static engine::Vec2 liftTool(engine::Node* tool);
 
     // The generated asset tree as the resource root, with the search paths start-up adds.
     static void useAssetTree();

@@ -66,29 +66,12 @@ protected:
 
     Node* ui() const { return page->getUINode(); }
     Node* layer(const std::string& name) const { return ui()->getChildByName(name); }
-    Node* tool(const std::string& name) const {
-        for (Node* group : box->getToolContainer()->getChildren())
-            if (Node* t = child(group, name)) return t;
-        return nullptr;
-    }
-
-    // Shows a page of the box at once (as a settled swipe does).
-    void showPage(int p) {
-        box->setCurrentPage(p);
-        box->onInitPage(true, 0.f);
-        advance(0.3f);
-    }
-    // Lifts a tool off the shelf and lets its copy grow; answers where the finger is.
+    Node* tool(const std::string& name) const { return toolOf(box, name); }
+    void showPage(int p) { showToolPage(box, p); }
     Vec2 lift(const std::string& name) {
         Node* t = tool(name);
         EXPECT_NE(t, nullptr) << name;
-        if (!t) return Vec2();
-        const Vec2 start = where(t);
-        down(start);
-        move(start + Vec2(0, 40));
-        move(start + Vec2(0, 100));  // past 60 x the fit scale: the drag starts
-        advance(0.6f);               // grown to full size, upright
-        return start + Vec2(0, 100);
+        return t ? liftTool(t) : Vec2();
     }
     // The finger point that puts the tool's tip on target.
     static Vec2 fingerFor(const std::string& name, const Vec2& target) {
