@@ -1,5 +1,5 @@
 // Shots of every promotion view in the three window shapes, with the sample
-// icons in the feed, written to the build tree's tests/promo-views/shots/
+// icons in the feed, written to the build tree's tests/game/promo/shots/
 // for looking at; and the checks a player would notice first: the app page
 // covers the window and the dialogs sit in the middle of it.
 #include <filesystem>

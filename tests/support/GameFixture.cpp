@@ -1,4 +1,4 @@
-// The spine tests' fixture; see GameFixture.h.
+// The fixture of the game's tests; see GameFixture.h.
 #include "GameFixture.h"
 
 #include <filesystem>

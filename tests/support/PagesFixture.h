@@ -1,6 +1,9 @@
-// The fixture of the page tests: the game fixture (fresh singletons, a
-// temporary store, the five layers in a running scene) on the real asset
-// tree (its helpers find layout children and tap them where they are).
+// The fixture of the game's page tests: the game fixture (fresh singletons,
+// a temporary store, generated sounds, the five layers in a running scene)
+// on the generated asset tree with the search paths start-up adds, at the
+// 768 x 1024 design window, so pages are built from their real layouts,
+// pictures and skeletons (its helpers find layout children and tap them
+// where they are).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The fixture of the game's spine tests: a fresh process state (every game
+// The fixture every game test builds on: a fresh process state (every game
 // singleton and the director reset), a store in a temporary folder, a few
 // generated sound files on the search path, and the running scene with the
 // five global layers in their start-up order.

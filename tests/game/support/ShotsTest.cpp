@@ -1,5 +1,5 @@
-// Shots of every pop-up and page of this area in the three window shapes
-// (written to the build tree's tests/pages-ui/shots/ for looking at), with
+// Shots of every pop-up (consent, policy, rating, support, the menu) in the three window shapes
+// (written to the build tree's tests/game/support/shots/ for looking at), with
 // the checks a player would notice first: the consent page covers the whole
 // window, and each dialog's panel is drawn in the middle of the screen.
 #include "UiFixture.h"
