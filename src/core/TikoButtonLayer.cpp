@@ -6,8 +6,10 @@
 #include "core/TikoEffectLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoSDKManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -112,6 +114,8 @@ void TikoButtonLayer::onRun() {
     nextMenu->setName("next_menu");
     nextMenu->setPosition(0.f, 0.f);
     addChild(nextMenu);
+    // The next button breathes down to 0.8 of its size: its touch area does not.
+    for (MenuItemImage* item : {home, musicOn, musicOff, common, map, setOn, setOff, next}) TouchArea::widen(item);
 
     // 3. The band a display cut-out takes at the top.
     const Size win = Director::getInstance()->getVisibleSize();
@@ -181,11 +185,12 @@ bool TikoButtonLayer::onTouchBegan(Touch*, Event*) { return isUnfolded(); }
 void TikoButtonLayer::onTouchEnded(Touch*, Event*) { onSetOff(nullptr); }
 
 void TikoButtonLayer::changeScene() {
-    const CURRENTSCENE scene = TikoScreenManager::getInstance()->getCurrentScene();
-    setVisible(scene != SCENE_LOGO && scene != SCENE_HOME && scene != SCENE_SELECTROLE);
-    const bool onMap = scene == SCENE_MAP;
-    if (Node* next = next_.get()) next->setVisible(!onMap);
-    if (Node* map = map_.get()) map->setVisible(!onMap);
+    const SCENE_BUTTONS shown = TikoSceneTable::currentRow().buttons;
+    setVisible(shown != BUTTONS_NONE);
+    // Next and map stay set inside a hidden layer, as on the stage pages.
+    const bool stageButtons = shown != BUTTONS_MENU;
+    if (Node* next = next_.get()) next->setVisible(stageButtons);
+    if (Node* map = map_.get()) map->setVisible(stageButtons);
     onSetOff(nullptr);
 }
 
@@ -305,8 +310,7 @@ void TikoButtonLayer::onMap(Ref*) {
 
 void TikoButtonLayer::onNext(Ref*) {
     TikoSoundManager::getInstance()->onPlayEffect(kClick);
-    TikoScreenManager* screen = TikoScreenManager::getInstance();
-    screen->changeScene(screen->getCurrentScene() == SCENE_MAKEHAIR ? SCENE_SHOW : SCENE_MAP, true);
+    TikoScreenManager::getInstance()->changeScene(TikoSceneTable::currentRow().next, true);
 }
 
 void TikoButtonLayer::updateMusicButtons() {

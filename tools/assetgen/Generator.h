@@ -88,5 +88,6 @@ void addCardJobs(Generator& gen, std::vector<Job>& jobs);         // list icons,
 void addContactSheetJobs(Generator& gen, std::vector<Job>& jobs); // review sheets
 void addPictureJobs(Generator& gen, std::vector<Job>& jobs);      // tools, interface, particle textures, icons
 void addDataJobs(Generator& gen, std::vector<Job>& jobs);         // particle files, skeletons and their atlases
+void addSalonLayoutJobs(Generator& gen, std::vector<Job>& jobs); // the salon page, boxes, list, mode choice, tool animations
 // Checks the manifest against what was made; false when a name is missing.
 bool checkManifest(Generator& gen, const std::string& manifestPath);
