@@ -85,7 +85,7 @@ protected:
         renderer = openShotRenderer(w, h);
         ASSERT_TRUE(renderer);
         open(float(w), float(h));
-        TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> Node* { return StandInShowPage::create(); });
+        TikoSceneTable::setTestBuilder([](CURRENTSCENE) -> Node* { return StandInShowPage::create(); });
         TikoScreenManager::getInstance()->changeScene(SCENE_SHOW, false);
         frames(1);
         page = dynamic_cast<TikoBaseView*>(TikoMainLayer::getInstance()->getUINode());
@@ -104,8 +104,9 @@ protected:
             if (entry.path().filename().string()[0] != '.') found.push_back(entry.path().string());  // not a temporary
         return found;
     }
-    // Waits (wall time, not game time) until the worker has put a file in the folder.
+    // Waits (wall time, not game time) until the worker has put a file in the folder and finished.
     bool waitForFile(size_t count = 1) const {
+        PrintScreenManager::getInstance()->waitForWrite();
         for (int i = 0; i < 600 && files().size() < count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return files().size() >= count;
@@ -208,7 +209,7 @@ TEST_F(PrintScreenTest, WithoutAPlaceForTheFileNothingIsWrittenAndNobodyIsTold) 
         PrintScreenView* view = openPopUp();
         ASSERT_TRUE(view);
         pressPhoto(view);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        PrintScreenManager::getInstance()->waitForWrite();
         advance(1.f);
         EXPECT_EQ(notices(), 0u);
         EXPECT_TRUE(files().empty());

@@ -43,6 +43,9 @@ public:
     static bool writePngWhole(const engine::Image& image, const std::string& path);
 
     bool isWriting() const;  // a write of the current capture is still running
+    // Blocks until the last write's thread is done; its result reaches the game
+    // on the next frame. For tests and shutdown, never during play.
+    void waitForWrite() { joinWorker(); }
 
 private:
     struct SaveJob;  // one capture's write and the notices waiting for it
