@@ -128,6 +128,7 @@ private:
     int pixelsW_ = 0, pixelsH_ = 0;
     Color4B clear_{0, 0, 0, 255};
     std::vector<Target> targets_;
+    void (*glFlush_)() = nullptr;  // set where presenting submits nothing (headless GL)
     int customPremultiplied_ = 0;  // SDL_BlendMode for premultiplied colour
     bool premultipliedSupported_ = true;
 
