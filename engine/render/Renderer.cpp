@@ -61,6 +61,13 @@ void Renderer::forget(DeviceTextureImpl* device) {
     devices_.erase(device);
 }
 
+int Renderer::getDeviceRenderTargetCount() const {
+    int n = 0;
+    for (const DeviceTextureImpl* device : devices_)
+        if (device->texture && device->texture->isRenderTarget()) ++n;
+    return n;
+}
+
 std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
     if (!r->open(options)) return nullptr;

@@ -98,6 +98,11 @@ public:
     int getDrawCallCount() const { return drawCalls_; }
     int getTriangleCount() const { return triangles_; }
 
+    // GPU copies this renderer holds now, and how many of them are render
+    // targets; steady while a page stands still.
+    int getDeviceTextureCount() const { return static_cast<int>(devices_.size()); }
+    int getDeviceRenderTargetCount() const;
+
     // Used by the device textures this renderer made.
     struct DeviceTextureImpl;
     void forget(DeviceTextureImpl* device);

@@ -1,0 +1,89 @@
+// Every page, left alone on a drawn view, must not keep making textures or
+// render targets: after a settling time in which it shows each of its
+// pictures once (the more-games icon turns through seven of them), the live
+// counts stay where they are for another 600 frames. A page that made a
+// picture or a target every frame and never let it go would run a phone out
+// of memory within minutes.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "core/TikoApp.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoScreenManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Texture2D.h"
+#include "play/GameDriver.h"
+
+namespace {
+
+struct Counts {
+    int textures = 0;
+    int renderTargets = 0;
+    int deviceTextures = 0;
+    int deviceRenderTargets = 0;
+};
+
+Counts countNow() {
+    Counts c;
+    c.textures = engine::Texture2D::getLiveCount();
+    c.renderTargets = engine::Texture2D::getLiveRenderTargetCount();
+    if (engine::Renderer* view = TikoApp::getRenderer()) {
+        c.deviceTextures = view->getDeviceTextureCount();
+        c.deviceRenderTargets = view->getDeviceRenderTargetCount();
+    }
+    return c;
+}
+
+struct IdleCase {
+    const char* name;
+    CURRENTSCENE scene;  // SCENE_NONE: the consent page of a first launch
+};
+
+constexpr IdleCase kPages[] = {
+    {"consent", SCENE_NONE}, {"logo", SCENE_LOGO},   {"home", SCENE_HOME},      {"role", SCENE_SELECTROLE},
+    {"map", SCENE_MAP},      {"wash", SCENE_MASK},   {"salon", SCENE_MAKEHAIR}, {"show", SCENE_SHOW},
+};
+
+void PrintTo(const IdleCase& page, std::ostream* out) { *out << page.name; }
+
+class IdlePage : public ::testing::TestWithParam<IdleCase> {
+protected:
+    void SetUp() override { engine::setLogSink([](const std::string&) {}); }
+    void TearDown() override {
+        driver.stop();
+        engine::setLogSink(nullptr);
+    }
+    GameDriver driver;
+};
+
+TEST_P(IdlePage, KeepsItsTexturesAndRenderTargets) {
+    const IdleCase& page = GetParam();
+    GameDriver::Options o;
+    o.assetRoot = SALON_ASSET_TREE;
+    o.consentGiven = page.scene != SCENE_NONE;
+    o.render = true;
+    ASSERT_TRUE(driver.start(o));
+    ASSERT_NE(TikoApp::getRenderer(), nullptr);
+    if (page.scene != SCENE_NONE && page.scene != SCENE_LOGO)
+        TikoScreenManager::getInstance()->changeScene(page.scene, false);
+    if (TikoMainLayer::getInstance()->getChildrenCount() == 0) GTEST_SKIP() << "the game has no " << page.name << " page yet";
+
+    driver.step(600);  // settles: every picture of the page drawn once
+    const Counts before = countNow();
+    ASSERT_GT(before.textures, 0);
+    ASSERT_GT(before.deviceTextures, 0) << "nothing was drawn";
+    driver.step(600);
+    const Counts after = countNow();
+    EXPECT_LE(after.textures, before.textures) << "live textures";
+    EXPECT_LE(after.renderTargets, before.renderTargets) << "live render targets";
+    EXPECT_LE(after.deviceTextures, before.deviceTextures) << "GPU copies";
+    EXPECT_LE(after.deviceRenderTargets, before.deviceRenderTargets) << "GPU render targets";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, IdlePage, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
