@@ -6,7 +6,6 @@
 // of memory within minutes.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "core/TikoApp.h"
@@ -37,19 +36,13 @@ Counts countNow() {
     return c;
 }
 
-struct IdleCase {
-    const char* name;
-    CURRENTSCENE scene;  // SCENE_NONE: the consent page of a first launch
-};
+// SCENE_NONE stands for the consent page of a first launch; the others are
+// the pages of CURRENTSCENE, entered at once.
+std::string pageName(CURRENTSCENE scene) {
+    return scene == SCENE_NONE ? std::string("consent") : "scene" + std::to_string(int(scene));
+}
 
-constexpr IdleCase kPages[] = {
-    {"consent", SCENE_NONE}, {"logo", SCENE_LOGO},   {"home", SCENE_HOME},      {"role", SCENE_SELECTROLE},
-    {"map", SCENE_MAP},      {"wash", SCENE_MASK},   {"salon", SCENE_MAKEHAIR}, {"show", SCENE_SHOW},
-};
-
-void PrintTo(const IdleCase& page, std::ostream* out) { *out << page.name; }
-
-class IdlePage : public ::testing::TestWithParam<IdleCase> {
+class IdlePage : public ::testing::TestWithParam<CURRENTSCENE> {
 protected:
     void SetUp() override { engine::setLogSink([](const std::string&) {}); }
     void TearDown() override {
@@ -60,16 +53,16 @@ protected:
 };
 
 TEST_P(IdlePage, KeepsItsTexturesAndRenderTargets) {
-    const IdleCase& page = GetParam();
+    const CURRENTSCENE scene = GetParam();
     GameDriver::Options o;
     o.assetRoot = SALON_ASSET_TREE;
-    o.consentGiven = page.scene != SCENE_NONE;
+    o.consentGiven = scene != SCENE_NONE;
     o.render = true;
     ASSERT_TRUE(driver.start(o));
     ASSERT_NE(TikoApp::getRenderer(), nullptr);
-    if (page.scene != SCENE_NONE && page.scene != SCENE_LOGO)
-        TikoScreenManager::getInstance()->changeScene(page.scene, false);
-    if (TikoMainLayer::getInstance()->getChildrenCount() == 0) GTEST_SKIP() << "the game has no " << page.name << " page yet";
+    if (scene != SCENE_NONE && scene != SCENE_LOGO) TikoScreenManager::getInstance()->changeScene(scene, false);
+    if (TikoMainLayer::getInstance()->getChildrenCount() == 0)
+        GTEST_SKIP() << "the game has no page for " << pageName(scene) << " yet";
 
     driver.step(600);  // settles: every picture of the page drawn once
     const Counts before = countNow();
@@ -83,7 +76,9 @@ TEST_P(IdlePage, KeepsItsTexturesAndRenderTargets) {
     EXPECT_LE(after.deviceRenderTargets, before.deviceRenderTargets) << "GPU render targets";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, IdlePage, ::testing::ValuesIn(kPages),
-                         [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, IdlePage,
+                         ::testing::Values(SCENE_NONE, SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP, SCENE_MASK,
+                                           SCENE_MAKEHAIR, SCENE_SHOW),
+                         [](const ::testing::TestParamInfo<CURRENTSCENE>& info) { return pageName(info.param); });
 
 }  // namespace
