@@ -183,7 +183,7 @@ bool KeyValueStore::openForReading(const std::string& path) {
         std::string appId, check;
         if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
-            if (run(db, "PRAGMA application_id", &appId) == SQLITE_OK && std::atoi(appId.c_str()) == kApplicationId &&
+            if (run(db, "PRAGMA application_id", &appId) == SQLITE_OK && std::atoi(appId.c_str()) == getAppIdentity().storeApplicationId &&
                 run(db, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
                 db_ = db;
                 path_ = path;

@@ -10,7 +10,7 @@
 #include "DriverFixture.h"
 #include "FileModes.h"
 #include "ScratchDir.h"
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/PingFenManager.h"
 
@@ -36,7 +36,8 @@ TEST_F(BrokenFilesTest, ConsentGivenToAStoreThatTakesNoWritesStillCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScratchDir data("salon-brokenstore");
-        const std::string file = data.file(engine::KeyValueStore::kFileName);
+        TikoApp::useIdentity();  // the store seeded here is the game's own file
+        const std::string file = data.file(engine::KeyValueStore::fileName());
         {
             engine::KeyValueStore store;
             ASSERT_TRUE(store.open(data.path()));

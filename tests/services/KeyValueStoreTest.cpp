@@ -295,15 +295,15 @@ sqlite3* g_writer = nullptr;  // "another process" writing, in the mid-session c
 
 const NoWrites kNoWrites[] = {
     {"read-only file", true,
-     [](const std::string& dir) { fs::permissions(dir + "/salon.db", fs::perms::owner_read); },
-     [](const std::string& dir) { fs::permissions(dir + "/salon.db", fs::perms::owner_read | fs::perms::owner_write); }},
+     [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read); },
+     [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read | fs::perms::owner_write); }},
     {"read-only folder", true,
      [](const std::string& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }, nullptr},
-    {"folder named salon.db-shm", true, [](const std::string& dir) { fs::create_directory(dir + "/salon.db-shm"); },
-     [](const std::string& dir) { fs::remove(dir + "/salon.db-shm"); }},
+    {"folder named like the store's -shm", true, [](const std::string& dir) { fs::create_directory(dir + "/" + KeyValueStore::fileName() + "-shm"); },
+     [](const std::string& dir) { fs::remove(dir + "/" + KeyValueStore::fileName() + "-shm"); }},
     {"another writer holds it mid-session", false,
      [](const std::string& dir) {
-         ASSERT_EQ(sqlite3_open((dir + "/salon.db").c_str(), &g_writer), SQLITE_OK);
+         ASSERT_EQ(sqlite3_open((dir + "/" + KeyValueStore::fileName()).c_str(), &g_writer), SQLITE_OK);
          ASSERT_EQ(sqlite3_exec(g_writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
      },
      [](const std::string&) {
@@ -323,7 +323,7 @@ TEST_F(KeyValueStoreTest, StoreThatTakesNoWritesIsReadAndKeepsThisSessionsValues
             first.setInt("hair2_score", 2);
             first.setBool("sound_flag", false);
         }
-        const std::string path = here.file(KeyValueStore::kFileName);
+        const std::string path = here.file(KeyValueStore::fileName());
         const auto sizeBefore = fs::file_size(path);
         {
             testsupport::FileModesApply modes;
