@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
+#include "play/TestHost.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/Log.h"
@@ -58,6 +58,8 @@ TEST_P(IdlePage, KeepsItsTexturesAndRenderTargets) {
     o.assetRoot = SALON_ASSET_TREE;
     o.consentGiven = scene != SCENE_NONE;
     o.render = true;
+    o.width = 384;  // half size: the same pages, a quarter of the pixels to fill
+    o.height = 512;
     ASSERT_TRUE(driver.start(o));
     ASSERT_NE(TikoApp::getRenderer(), nullptr);
     if (scene != SCENE_NONE && scene != SCENE_LOGO) TikoScreenManager::getInstance()->changeScene(scene, false);
