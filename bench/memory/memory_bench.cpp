@@ -90,6 +90,7 @@ int runChild(const Page& page, double seconds) {
     std::string data = (std::filesystem::temp_directory_path() / "salon-memory-XXXXXX").string();
     if (!::mkdtemp(data.data())) return 1;
     if (page.scene != SCENE_NONE) {
+        TikoApp::useIdentity();  // the store's file name is the game's
         engine::KeyValueStore store;
         store.open(data);
         store.setBool("yinsi_agree", true);
