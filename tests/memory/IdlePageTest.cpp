@@ -66,11 +66,15 @@ TEST_P(IdlePage, KeepsItsTexturesAndRenderTargets) {
     if (TikoMainLayer::getInstance()->getChildrenCount() == 0)
         GTEST_SKIP() << "the game has no page for " << pageName(scene) << " yet";
 
-    driver.step(600);  // settles: every picture of the page drawn once
+    // Settles: the more-games icon has shown all seven of its pictures by 4.5 s.
+    // The 15 s that follow end before the logo page gives up on its splash.
+    driver.step(300);
+    const CURRENTSCENE shown = TikoScreenManager::getInstance()->getCurrentScene();
     const Counts before = countNow();
     ASSERT_GT(before.textures, 0);
     ASSERT_GT(before.deviceTextures, 0) << "nothing was drawn";
     driver.step(600);
+    ASSERT_EQ(TikoScreenManager::getInstance()->getCurrentScene(), shown) << "the page moved on by itself";
     const Counts after = countNow();
     EXPECT_LE(after.textures, before.textures) << "live textures";
     EXPECT_LE(after.renderTargets, before.renderTargets) << "live render targets";
