@@ -66,9 +66,11 @@ TEST_P(IdlePage, KeepsItsTexturesAndRenderTargets) {
     if (TikoMainLayer::getInstance()->getChildrenCount() == 0)
         GTEST_SKIP() << "the game has no page for " << pageName(scene) << " yet";
 
-    // Settles: the more-games icon has shown all seven of its pictures by 4.5 s.
-    // The 15 s that follow end before the logo page gives up on its splash.
-    driver.step(300);
+    // Settles: the more-games icon has shown all seven of its pictures by
+    // 4.5 s, and pages add their last one-off picture within 10 s. The logo
+    // settles 5 s only, so that its 600 frames end before it gives up on the
+    // splash (15.5 s) and goes on to the home page.
+    driver.step(scene == SCENE_LOGO ? 300 : 600);
     const CURRENTSCENE shown = TikoScreenManager::getInstance()->getCurrentScene();
     const Counts before = countNow();
     ASSERT_GT(before.textures, 0);
