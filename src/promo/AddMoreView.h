@@ -46,6 +46,7 @@ private:
     // Fills slot with the app at index of the hot or new list; the first try goes on to the next slot.
     void fillIcon(engine::Node* slot, bool hot, int index, bool first);
     void fillPool();
+    void maybeWobble();  // starts the wobble once every bubble is filled or left out
     void startWobble();
 
     bool active_ = false;

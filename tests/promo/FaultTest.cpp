@@ -131,7 +131,7 @@ struct ListFault {
     const char* name;
     Handler lists;
     const char* logFragment;
-    bool retried;  // a failure is asked again after its back-off; a JSON answer with nothing usable is not
+    bool retried;  // a failure is asked again after its back-off; an answer whose apps are all broken is not
 };
 void PrintTo(const ListFault& f, std::ostream* os) { *os << f.name; }
 
@@ -145,7 +145,9 @@ TEST_P(ListFaultTest, KeepsNothingBrokenAndNeverStorms) {
     pumpGameSeconds(5.0);
 
     EXPECT_TRUE(logged(fault.logFragment)) << "expected a log line with: " << fault.logFragment;
-    EXPECT_FALSE(allLoaded());
+    // An answer that is no answer leaves its list waiting for the next try;
+    // a real one, however broken its apps, is the list (empty).
+    EXPECT_EQ(allLoaded(), !fault.retried);
     EXPECT_TRUE(feed()->tuiChuApps.empty() && feed()->xinApps.empty() && feed()->huoBaoApps.empty());
     if (fault.retried) {
         EXPECT_GT(server.listRequests, 3);       // asked again ...
@@ -207,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"app_id":9.5,"app_link":"x=d"}, "app", 3]}})",
                                     "application/json");
                   },
-                  "\"app_id\" is not an integer; left out", false},
+                  "answer: kept 0 of 6 apps; left out: 2 not objects, 4 with a member of the wrong type", false},
         ListFault{"appsNotAnArray",
                   [](const httplib::Request&, httplib::Response& r) {
                       r.set_content(R"({"data":{"apps":{"app_id":1}}})", "application/json");
                   },
-                  "\"apps\" is missing or not an array", false}),
+                  "answer has no \"data\" object with an \"apps\" array", true}),
     [](const ::testing::TestParamInfo<ListFault>& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, WrongMemberTypesKeepOnlyTheWellFormedApps) {
@@ -233,9 +235,7 @@ TEST_F(FaultTest, WrongMemberTypesKeepOnlyTheWellFormedApps) {
     ASSERT_EQ(feed()->xinApps.size(), 2u);
     EXPECT_EQ(feed()->xinApps[0].name, "Good");
     EXPECT_EQ(feed()->xinApps[1].name, "Also good");
-    EXPECT_TRUE(logged("app 0: \"app_id\" is not an integer"));
-    EXPECT_TRUE(logged("app 2: \"app_name\" is not a string"));
-    EXPECT_TRUE(logged("app 4: \"app_link\" is not a string"));
+    EXPECT_EQ(countLogs("http_xin_app answer: kept 2 of 5 apps; left out: 3 with a member of the wrong type;"), 1u);
 }
 
 // Text from the server goes into log lines only as an argument.
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const httplib::Request&, httplib::Response& r) {
                          r.set_content(pngClaiming(64, 64), "image/png");
                      },
-                     "http fail: picture refused: it does not decode"},
+                     "http fail: picture refused: PNG cut short"},
         PictureFault{"threeMebibytes",
                      [](const httplib::Request&, httplib::Response& r) {
                          std::string body = goodPng();
@@ -397,8 +397,7 @@ TEST_F(FaultTest, AnAppWithoutAnIconIsLeftOut) {
     ASSERT_TRUE(pumpUntil([&] { return feed()->isXinLoaded; }));
     ASSERT_EQ(feed()->xinApps.size(), 1u);
     EXPECT_EQ(feed()->xinApps[0].name, "Pictured");
-    EXPECT_TRUE(logged("app No image has no app_image"));
-    EXPECT_TRUE(logged("app Empty image has no app_image"));
+    EXPECT_EQ(countLogs("http_xin_app answer: kept 1 of 3 apps; left out: 2 without app_image;"), 1u);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 // player would see it however loaded the machine is.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "engine/Director.h"
 #include "engine/network/HttpClient.h"
+#include "engine/render/TextureCache.h"
 
 namespace testsupport {
 
@@ -34,8 +36,11 @@ inline bool stepFramesUntil(const std::function<bool()>& done, double seconds = 
 }
 
 // Steps 1/60 s frames until done() or the real-time limit, paced to real time
-// while an HTTP request is pending; answers done().
-inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
+// while an HTTP request is pending or a downloaded picture is being decoded;
+// answers done(). With longestFrameMs, also the longest stepFrame() seen, in
+// milliseconds of real time (raised, never lowered).
+inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds = 20.0,
+                           double* longestFrameMs = nullptr) {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Director::kFrameTime));
@@ -44,9 +49,14 @@ inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds
     auto last = Clock::now();
     while (Clock::now() < end) {
         if (done()) return true;
-        if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
+        if (engine::HttpClient::getInstance()->getPendingCount() > 0 ||
+            engine::TextureCache::getInstance().getDownloadsUnderWay() > 0)
+            std::this_thread::sleep_until(last + frame);
         last = Clock::now();
         engine::Director::getInstance()->stepFrame();
+        if (longestFrameMs)
+            *longestFrameMs =
+                std::max(*longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - last).count());
     }
     return done();
 }
