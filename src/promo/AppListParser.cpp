@@ -3,6 +3,8 @@
 #include "AppListParser.h"
 
 #include <rapidjson/document.h>
+
+#include <algorithm>
 #include <rapidjson/error/en.h>
 
 
@@ -108,6 +110,33 @@ std::string cutUtf8(const std::string& text, size_t chars) {
         if (seen++ == chars) return text.substr(0, i);
     }
     return text;
+}
+
+AppListChoice chooseApps(std::vector<PromoAppFields> apps, const std::vector<std::string>& installed, size_t most) {
+    AppListChoice choice;
+    for (PromoAppFields& app : apps) {
+        if (choice.kept.size() >= most) {
+            ++choice.pastLimit;
+            continue;
+        }
+        if (app.image.empty()) {
+            ++choice.noImage;  // its icon could never arrive, and a slot waiting for it would wait for good
+            continue;
+        }
+        std::string package = packageNameOf(app.link);
+        if (std::find(installed.begin(), installed.end(), package) != installed.end()) {
+            if (choice.installed++ < most) choice.installedNamed.push_back(std::move(package));
+            continue;
+        }
+        const bool listed = std::any_of(choice.kept.begin(), choice.kept.end(),
+                                        [&](const PromoAppFields& k) { return k.link == app.link; });
+        if (listed) {
+            ++choice.sameLink;
+            continue;
+        }
+        choice.kept.push_back(std::move(app));
+    }
+    return choice;
 }
 
 std::string packageNameOf(const std::string& link) {

@@ -43,6 +43,20 @@ struct AppListParse {
 // The body of a list answer: {"data": {"apps": [ {...}, ... ]}}.
 AppListParse parseAppList(const char* data, size_t size);
 
+// Which apps of an answer a list keeps: in the answer's order, those with an
+// icon address, not installed and not sharing a link with an app kept
+// before, at most `most`.
+struct AppListChoice {
+    std::vector<PromoAppFields> kept;
+    std::vector<std::string> installedNamed;  // the first `most` installed package names, for the log
+    // Apps left out, by reason.
+    size_t noImage = 0;
+    size_t installed = 0;
+    size_t sameLink = 0;
+    size_t pastLimit = 0;
+};
+AppListChoice chooseApps(std::vector<PromoAppFields> apps, const std::vector<std::string>& installed, size_t most);
+
 // The first `chars` characters of UTF-8 text (a byte that is not a
 // continuation byte starts a character), never ending inside one.
 std::string cutUtf8(const std::string& text, size_t chars);

@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -166,8 +167,29 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
     }
     if (loadedFlag(list)) return;
 
-    const AppListParse parsed =
-        parseAppList(reinterpret_cast<const char*>(response.body.data()), response.body.size());
+    // A big answer takes a while to read: it is read on the feed's worker,
+    // and the list is filled here once it has been.
+    auto body = std::make_shared<std::vector<unsigned char>>(response.body);
+    auto installed = std::make_shared<std::vector<std::string>>(TikoData::getInstance()->getAppList());
+    std::weak_ptr<bool> alive = alive_;
+    if (!reader_) reader_.reset(new engine::WorkerPool(1));
+    ++listsBeingRead_;
+    reader_->post([this, alive, list, body, installed] {
+        auto read = std::make_shared<ListRead>();
+        read->parse = parseAppList(reinterpret_cast<const char*>(body->data()), body->size());
+        read->choice = chooseApps(std::move(read->parse.apps), *installed, kMostApps);
+        read->parse.apps.clear();
+        Director::getInstance()->post([this, alive, list, read] {
+            if (!alive.expired()) onListRead(list, *read);
+        });
+    });
+}
+
+void AppManager::onListRead(List list, ListRead& read) {
+    --listsBeingRead_;
+    const char* tag = kLists[list].tag;
+    if (loadedFlag(list)) return;
+    const AppListParse& parsed = read.parse;
     if (!parsed.isJson || !parsed.hasApps) {
         // A proxy's page, a cut-off transfer or a service having a bad moment:
         // worth another try later, never a list that waits for good.
@@ -178,38 +200,21 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
         return;
     }
 
-    // What the answer held that is not kept; one summary line at the end.
-    size_t noImage = 0, installedCount = 0, sameLink = 0, pastLimit = 0;
-    const std::vector<std::string> installed = TikoData::getInstance()->getAppList();
+    const AppListChoice& choice = read.choice;
+    for (const std::string& package : choice.installedNamed)
+        log("AppList : package_name = %s is installed", package.c_str());
     std::vector<APP_TYPE>& kept = apps(list);
-    for (const PromoAppFields& fields : parsed.apps) {
-        if (kept.size() >= kMostApps) {
-            ++pastLimit;
-            continue;
-        }
-        if (fields.image.empty()) {
-            ++noImage;  // its icon could never arrive, and a slot waiting for it would wait for good
-            continue;
-        }
-        const std::string package = packageNameOf(fields.link);
-        if (ishadValueFromVector(installed, package)) {
-            if (installedCount++ < kMostApps) log("AppList : package_name = %s is installed", package.c_str());
-            continue;
-        }
+    for (PromoAppFields& fields : read.choice.kept) {
         APP_TYPE app;
         app.id = fields.id;
-        app.name = fields.name;
-        app.link = fields.link;
-        app.image = fields.image;
-        app.image2 = fields.image2;
-        app.image1 = fields.image1;
-        if (ishadValueFromVector(kept, app)) {
-            ++sameLink;
-            continue;
-        }
+        app.name = std::move(fields.name);
+        app.link = std::move(fields.link);
+        app.image = std::move(fields.image);
+        app.image2 = std::move(fields.image2);
+        app.image1 = std::move(fields.image1);
         const auto sameName = std::count_if(kept.begin(), kept.end(), [&](const APP_TYPE& a) { return a.name == app.name; });
         if (sameName > 0) app.key = app.name + "#" + std::to_string(sameName + 1);
-        log("AppList : package_name = %s is not installed", package.c_str());
+        log("AppList : package_name = %s is not installed", packageNameOf(app.link).c_str());
         log("AppList : %s", tag);
         kept.push_back(std::move(app));
         const APP_TYPE& added = kept.back();
@@ -221,6 +226,7 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
     loadedFlag(list) = true;
     listWaits_[list] = Waiting();
 
+    // What the answer held that is not kept, in one line.
     std::string skipped;
     auto count = [&skipped](size_t n, const char* why) {
         if (n == 0) return;
@@ -229,10 +235,10 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
     count(parsed.notObjects, "not objects");
     count(parsed.wrongTypes, "with a member of the wrong type");
     count(parsed.overLong, "with a link or picture address over 2048 bytes");
-    count(noImage, "without app_image");
-    count(installedCount, "installed");
-    count(sameLink, "with a link already listed");
-    count(pastLimit, "past the first 30");
+    count(choice.noImage, "without app_image");
+    count(choice.installed, "installed");
+    count(choice.sameLink, "with a link already listed");
+    count(choice.pastLimit, "past the first 30");
     if (!skipped.empty() || parsed.namesCut > 0)
         log("AppList : %s answer: kept %zu of %zu apps; left out: %s; names cut to 40 characters: %zu", tag,
             kept.size(), parsed.elements, skipped.empty() ? "none" : skipped.c_str(), parsed.namesCut);

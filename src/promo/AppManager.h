@@ -23,7 +23,9 @@
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/Node.h"
+#include "engine/base/WorkerPool.h"
 #include "promo/APP_TYPE.h"
+#include "promo/AppListParser.h"
 #include "promo/PictureHeader.h"
 #include "promo/RetryBackoff.h"
 
@@ -67,6 +69,10 @@ public:
     bool ishadValueFromVector(const std::vector<std::string>& list, const std::string& value) const;
     bool ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value) const;  // by link
 
+    // A list answer or an icon is still being read or decoded off the main
+    // thread (tests pace their frames to real time meanwhile).
+    bool isBusy() const { return listsBeingRead_ > 0 || picturesUnderWay_ > 0; }
+
     virtual bool getisFirst() const { return isFirst_; }
     virtual void setisFirst(bool value) { isFirst_ = value; }
 
@@ -98,6 +104,11 @@ private:
     bool picturesMissing();  // an app of some list still waits for its icon
     void startPictureTicker();
     void failPicture(const std::string& tag, const std::string& why);
+    struct ListRead {  // what the worker made of a list answer
+        AppListParse parse;  // its apps moved into choice
+        AppListChoice choice;
+    };
+    void onListRead(List list, ListRead& read);
     void onPictureDecoded(const std::string& tag, engine::Texture2D* texture, const std::string& why);
     void drawHotBadges();
     bool& loadedFlag(List list);
@@ -119,6 +130,8 @@ private:
     std::map<std::string, Waiting> pictureWaits_;  // by picture tag
     PictureLimits pictureLimits_;
     int picturesUnderWay_ = 0;  // icons downloading or decoding; at most two
+    int listsBeingRead_ = 0;    // list answers on the reader
+    std::unique_ptr<engine::WorkerPool> reader_;  // reads list answers; made on first need, joined with the manager
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks hold it weakly
 
     static AppManager* instance_;

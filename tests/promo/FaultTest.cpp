@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "LoopbackServer.h"
+#include "HostileServer.h"
 #include "PromoServer.h"
 #include "PromoTestSupport.h"
 
@@ -28,45 +28,10 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
     return png;
 }
 
-std::string goodPng() {
-    ScratchDir dir;
-    engine::Image image(16, 16, engine::Color4B(255, 0, 0, 255));
-    image.saveToPNG(dir.path() + "/p.png");
-    std::ifstream in(dir.path() + "/p.png", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string goodPng() { return testsupport::pngBytesOf(engine::Image(16, 16, engine::Color4B(255, 0, 0, 255))); }
 
-using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-// A server whose list and picture answers each test scripts.
-class HostileServer {
-public:
-    HostileServer(Handler lists, Handler pictures) : lists_(std::move(lists)), pictures_(std::move(pictures)) {
-        httplib::Server& routes = loopback_.server();
-        routes.Get("/port/api/appList", [this](const httplib::Request& q, httplib::Response& r) {
-            ++listRequests;
-            lists_(q, r);
-        });
-        routes.Get(R"(/pic/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
-            ++pictureRequests;
-            pictures_(q, r);
-        });
-        loopback_.start();
-    }
-    ~HostileServer() {
-        engine::HttpClient::getInstance()->shutdown();  // its kept-alive connections would hold stop() for seconds
-        loopback_.stop();
-    }
-    std::string url() const { return loopback_.url(); }
-
-    std::atomic<int> listRequests{0};
-    std::atomic<int> pictureRequests{0};
-
-private:
-    Handler lists_;
-    Handler pictures_;
-    testsupport::LoopbackServer loopback_;
-};
+using testsupport::Handler;
+using testsupport::HostileServer;
 
 // A well-formed answer of two apps whose pictures live on the same server.
 std::string goodList(const std::string& base, const std::string& type) {

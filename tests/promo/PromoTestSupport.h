@@ -83,9 +83,10 @@ protected:
     // Steps 1/60 s frames until done() or the real-time limit. Time runs as
     // fast as the machine allows, except while a request is in flight: then
     // frames are paced to real time, so the network is as slow as a player
-    // would see it, however loaded the machine is.
+    // would see it, however loaded the machine is (so is the feed's reading
+    // and decoding off the main thread).
     static bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
-        return testsupport::pumpPacedUntil(done, realSeconds);
+        return testsupport::pumpPacedUntil(done, realSeconds, nullptr, [] { return feed()->isBusy(); });
     }
     // Runs the given game time (and waits for answers on the way).
     void pumpGameSeconds(double seconds, double realSeconds = 20.0) {

@@ -36,11 +36,12 @@ inline bool stepFramesUntil(const std::function<bool()>& done, double seconds = 
 }
 
 // Steps 1/60 s frames until done() or the real-time limit, paced to real time
-// while an HTTP request is pending or a downloaded picture is being decoded;
-// answers done(). With longestFrameMs, also the longest stepFrame() seen, in
+// while an HTTP request is pending, a downloaded picture is being decoded or
+// busy() says that other work off the main thread is under way; answers
+// done(). With longestFrameMs, also the longest stepFrame() seen, in
 // milliseconds of real time (raised, never lowered).
 inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds = 20.0,
-                           double* longestFrameMs = nullptr) {
+                           double* longestFrameMs = nullptr, const std::function<bool()>& busy = {}) {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Director::kFrameTime));
@@ -50,7 +51,7 @@ inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds
     while (Clock::now() < end) {
         if (done()) return true;
         if (engine::HttpClient::getInstance()->getPendingCount() > 0 ||
-            engine::TextureCache::getInstance().getDownloadsUnderWay() > 0)
+            engine::TextureCache::getInstance().getDownloadsUnderWay() > 0 || (busy && busy()))
             std::this_thread::sleep_until(last + frame);
         last = Clock::now();
         engine::Director::getInstance()->stepFrame();
