@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "HostileServer.h"
+#include "PictureBombs.h"
 #include "PromoServer.h"
 #include "PromoTestSupport.h"
 
@@ -251,6 +252,8 @@ TEST_P(PictureFaultTest, IsAFailedDownloadAskedAgainOnlyAfterItsBackOff) {
     EXPECT_GT(server.pictureRequests, 6);
     EXPECT_LE(server.pictureRequests, 6 * 8);
     EXPECT_TRUE(logged("asked again in"));
+    // Read and refused off the main thread: no frame waits for it.
+    EXPECT_LE(longestFrameMs, 50.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,6 +282,24 @@ INSTANTIATE_TEST_SUITE_P(
         PictureFault{"redirectToFile",
                      [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); },
                      "http fail: "},
+        // Picture bombs: each passes the size and dimension checks.
+        PictureFault{"jpegOf1000Scans",
+                     [](const httplib::Request&, httplib::Response& r) {
+                         r.set_content(testsupport::jpegWithScans(1000), "image/jpeg");
+                     },
+                     "http fail: picture refused: JPEG of more than 32 scans"},
+        PictureFault{"pngWithBigTextChunks",
+                     [](const httplib::Request&, httplib::Response& r) {
+                         static const std::string png = testsupport::pngWithTextChunks(200, 1 << 20);
+                         r.set_content(png, "image/png");
+                     },
+                     "http fail: picture refused: PNG text chunks of"},
+        PictureFault{"onePixelPngWithOversizedImageData",
+                     [](const httplib::Request&, httplib::Response& r) {
+                         static const std::string png = testsupport::pngInflatingTo(1, 1, 64u << 20);
+                         r.set_content(png, "image/png");
+                     },
+                     "http fail: picture refused: PNG image data far larger than 5 bytes its size needs"},
         PictureFault{"status500",
                      [](const httplib::Request&, httplib::Response& r) {
                          r.status = 500;
