@@ -3,8 +3,9 @@
 // a 1024 x 1024 icon. The game plays the home page while the feed loads, then
 // the back key's exit dialog, then the app page the dialog's "more apps"
 // opens. Frames run at 60 a second of real time, each drawn. Prints the
-// resident memory before the feed starts and its peak, and the slowest frame
-// (step, draw and present) of each part. Targets: at most +64 MB over the
+// resident memory before the feed starts and its peak while playing (sampled
+// after every frame), and the slowest frame (step, draw and present) of each
+// part. Targets: at most +64 MB over the
 // start, no frame past 50 ms.
 #include <stdlib.h>  // mkdtemp
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,10 +70,10 @@ std::string catalogueText() {
     return text + "}}";
 }
 
-bool writeBigIcon(const std::string& dir) {
-    engine::Image image(1024, 1024);
-    for (int y = 0; y < 1024; ++y)
-        for (int x = 0; x < 1024; ++x)
+bool writeIcon(const std::string& dir, int side) {
+    engine::Image image(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
             image.setPixel(x, y, engine::Color4B(uint8_t(x), uint8_t(y), uint8_t((x / 64 + y / 64) * 16), 255));
     return image.saveToPNG(dir + "/big.png");
 }
@@ -81,6 +83,7 @@ struct Part {
     double slowestMs = 0.0;
     double totalMs = 0.0;
     long frames = 0;
+    double peakMiB = 0.0;  // resident, sampled after every frame
 };
 
 // Plays `seconds` of real time at 60 frames a second, timing every frame.
@@ -97,6 +100,7 @@ void play(Part& part, double seconds) {
         part.slowestMs = std::max(part.slowestMs, ms);
         part.totalMs += ms;
         ++part.frames;
+        part.peakMiB = std::max(part.peakMiB, residentMiB());
     }
 }
 
@@ -110,7 +114,10 @@ size_t picturesIn() {
 
 }  // namespace
 
-int main() {
+// Usage: promo_feed_bench [SIDE]: the icons' side, 1024 unless given (a
+// small side shows what the pages themselves cost, for comparison).
+int main(int argc, char** argv) {
+    const int side = argc > 1 ? std::max(1, std::min(1024, std::atoi(argv[1]))) : 1024;
     engine::setLogSink([](const std::string&) {});
     const std::string data = tempDir();
     const std::string icons = tempDir();
@@ -119,7 +126,7 @@ int main() {
         store.open(data);
         store.setBool("yinsi_agree", true);
     }
-    if (!writeBigIcon(icons)) {
+    if (!writeIcon(icons, side)) {
         std::fprintf(stderr, "promo_feed_bench: cannot write the icon\n");
         return 1;
     }
@@ -152,6 +159,7 @@ int main() {
     Part warm{"home page before the feed"};
     play(warm, 1.0);
     const double before = residentMiB();
+    const double peakBefore = peakResidentMiB();
 
     Part home{"home page, feed loading"}, dialog{"exit dialog"}, page{"app page"};
     runner.runText("host app-list \"com.example.installed\"\n");  // the host reports its apps: the feed starts
@@ -162,16 +170,18 @@ int main() {
     if (!runner.runText("tap @tuichu_view/more_apps\n", &error)) std::printf("(no app page: %s)\n", error.c_str());
     play(page, 4.0);
 
-    const double peak = peakResidentMiB();
-    std::printf("promo feed: 3 lists of 60 apps, 1024 x 1024 icons; %zu icons in after the home page, %zu in the end\n",
-                atHome, picturesIn());
-    std::printf("promo feed: resident %.1f MiB before the feed, peak %.1f MiB (+%.1f MiB; target <= +64 MB)\n", before,
-                peak, peak - before);
+    const double peak = std::max({home.peakMiB, dialog.peakMiB, page.peakMiB});
+    std::printf("promo feed: 3 lists of 60 apps, %d x %d icons; %zu icons in after the home page, %zu in the end\n",
+                side, side, atHome, picturesIn());
+    std::printf("promo feed: resident %.1f MiB before the feed (start-up peaked at %.1f MiB); peak while playing "
+                "%.1f MiB (+%.1f MiB; target <= +64 MB); the process's peak %.1f MiB\n",
+                before, peakBefore, peak, peak - before, peakResidentMiB());
     std::printf("promo feed: downloaded pictures peaked at %.1f MiB of pixels in the texture cache\n",
                 double(engine::TextureCache::getInstance().getPeakDownloadedBytes()) / (1024.0 * 1024.0));
     for (const Part* part : {&warm, &home, &dialog, &page})
-        std::printf("promo feed: %-26s %4ld frames, slowest %.2f ms, mean %.2f ms (target <= 50 ms)\n", part->name,
-                    part->frames, part->slowestMs, part->frames ? part->totalMs / double(part->frames) : 0.0);
+        std::printf("promo feed: %-26s %4ld frames, slowest %.2f ms, mean %.2f ms (target <= 50 ms), resident peak %.1f MiB\n",
+                    part->name, part->frames, part->slowestMs, part->frames ? part->totalMs / double(part->frames) : 0.0,
+                    part->peakMiB);
     TikoApp::shutdown();
     server.stop();
     std::filesystem::remove_all(data);

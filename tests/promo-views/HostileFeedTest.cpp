@@ -3,7 +3,7 @@
 // dialog and the app page are open before the lists come, as when a child
 // presses back early. Every row checks what the views show, the peak of
 // downloaded picture bytes the texture cache counts, the longest frame of
-// the paced clock and the log lines written.
+// the paced clock (the main thread's CPU time) and the log lines written.
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -177,7 +177,7 @@ TEST_P(HostileFeedTest, KeepsItsBounds) {
 
     answer.views(*this);
     const size_t peak = cache.getPeakDownloadedBytes();
-    std::printf("[ hostile ] %s: peak of downloaded pictures %.2f MiB, longest frame %.1f ms, %zu log lines, %d list "
+    std::printf("[ hostile ] %s: peak of downloaded pictures %.2f MiB, longest frame %.1f ms (main-thread CPU), %zu log lines, %d list "
                 "and %d picture requests\n",
                 answer.name, double(peak) / kMiB, longestMs, log.size(), int(server->listRequests),
                 int(server->pictureRequests));
