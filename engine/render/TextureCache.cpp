@@ -3,6 +3,10 @@
 #include <SDL2/SDL_image.h>  // IMG_Init, once on the main thread before any worker decodes
 #include <SDL2/SDL_thread.h>  // SDL_TLSCleanup on the workers
 
+#ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -462,6 +466,11 @@ void TextureCache::decodeDownloaded(std::vector<unsigned char> bytes, const std:
         counts->decoding += job->kept;
         counts->decoding -= full;
         std::vector<unsigned char>().swap(job->bytes);
+#ifdef __GLIBC__
+        // The decoder's megabytes were freed into this thread's arena; hand
+        // them back, so a burst of big downloads does not stay resident.
+        malloc_trim(0);
+#endif
         Director::getInstance()->post([job] { TextureCache::getInstance().landDownload(*job); });
     });
 }
