@@ -352,7 +352,12 @@ void DesktopHost::closeAd() {
     const bool complete = clock_ - overlayStart_ >= kAdSeconds - 1e-4;
     closeOverlay();
     if (kind == Overlay::RewardVideo) {
-        HostBridge::deliver(complete ? HostCallback::RewardVideoCloseComplete : HostCallback::RewardVideoClose);
+        // A host that loses the end of a video: the game's own guards must free the child.
+        if (settings_.rewardNeverReports)
+            engine::log("desktop host: the video closed %s; not reported (--reward-never-reports)",
+                        complete ? "complete" : "early");
+        else
+            HostBridge::deliver(complete ? HostCallback::RewardVideoCloseComplete : HostCallback::RewardVideoClose);
         after(kVideoReloadSeconds, [] { HostBridge::deliver(HostCallback::RewardVideoSuccess); });
     } else {
         // An interstitial has no "closed early" callback: the game hears only of finished ones.

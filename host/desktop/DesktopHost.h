@@ -45,6 +45,7 @@ public:
         std::string policyDir;            // "" : policy/ through the search paths, else the source tree's assets/policy
         std::optional<int> language;      // what getLanguage answers (--language); unset: from the locale
         bool pushQuitEvent = true;        // onExit posts SDL_QUIT, which ends the launcher's loop
+        bool rewardNeverReports = false;  // --reward-never-reports: a closed video tells the game nothing
     };
 
     // The overlay on top, if any; the banner is not one (it never blocks the game).

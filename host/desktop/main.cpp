@@ -59,13 +59,14 @@ struct Options {
     int frames = -1;  // -1: until closed (180 headless)
     std::string shots;  // --script: relative shot and dump files go here
     bool timings = false;
+    bool rewardNeverReports = false;  // the desktop host never reports the end of a rewarded video
 };
 
 const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
-    "             [--timings]\n";
+    "             [--timings] [--reward-never-reports]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -126,6 +127,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.shots = argv[++i];
         } else if (a == "--timings") {
             o.timings = true;
+        } else if (a == "--reward-never-reports") {
+            o.rewardNeverReports = true;
         } else {
             std::fputs(kUsage, stderr);
             return false;
@@ -284,6 +287,7 @@ int runGame(Options& o, const std::string& assets) {
         ds.installedApps = o.installed;
         ds.picturesDir = o.pictures;
         if (o.hasLanguage) ds.language = o.language;
+        ds.rewardNeverReports = o.rewardNeverReports;
         desktop = std::make_unique<DesktopHost>(renderer, ds);
         HostBridge::getInstance()->setHost(desktop.get());
         Director::getInstance()->setRenderer(desktop.get());

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
+#include "locks/TikoLockManager.h"
 #include "state/TikoLocalManager.h"
 #include "promo/AppView.h"
 #include "promo/TuiChuView.h"
@@ -58,6 +59,8 @@ void TikoBgLayer::onExit() {
 
 void TikoBgLayer::onBackKey() {
     if (!TikoLocalManager::getInstance()->getYinSiAgree()) return;  // the consent page is still up
+    // The unlock overlay of a video that never reported back closes as a video closed early.
+    if (TikoLockManager::getInstance()->onGiveUpRewardVideo()) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     if (Node* appView = scene->getChildByName("app_view")) {

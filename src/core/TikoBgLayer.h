@@ -1,6 +1,7 @@
 // The bottom layer of the running scene; it answers the back key. The back
-// key never moves between pages: it closes the promotion app view or opens
-// the one exit dialog, and does nothing while consent is not yet given.
+// key never moves between pages: it closes an unlock's waiting overlay, the
+// promotion app view, or opens the one exit dialog, and does nothing while
+// consent is not yet given.
 //
 // Design note: the keyboard listener is made on entering the stage and
 // removed on leaving, so the layer never holds two.

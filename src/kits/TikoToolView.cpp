@@ -8,6 +8,7 @@
 #include "core/TikoSoundManager.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/events/Touch.h"
+#include "engine/render/ParticleSystem.h"
 #include "locks/TikoLockManager.h"
 
 using namespace engine;
@@ -161,4 +162,38 @@ void TikoToolView::onTouchEnded(Touch* touch, Event*) {
         return;
     }
     onToolClick(touch);
+}
+
+void TikoToolView::onToolRowBegan(Touch* touch, const TOOL_LOOK& tool) {
+    setDropNode(getClickNode());
+    onDropBegin(touch, tool.picture, false, false);
+    Sprite* copy = getDropingView();
+    if (copy && tool.tilt != 0.f) {
+        copy->setRotation(tool.tilt);
+        copy->runAction(RotateTo::create(kTiltTime, 0.f));
+    }
+    if (copy && tool.spray.file[0]) {
+        if (ParticleSystem* spray = ParticleSystem::create(tool.spray.file)) {
+            spray->setRotation(tool.spray.rotation);
+            const Size& size = copy->getContentSize();
+            copy->addChild(spray, tool.spray.z);
+            spray->setPosition(Vec2(tool.spray.x * size.width, tool.spray.y * size.height));
+        }
+    }
+    if (tool.loopSound[0]) TikoSoundManager::getInstance()->onPlayLoopEffect(tool.loopSound);
+}
+
+Vec2 TikoToolView::getToolTip(const Vec2& point, const TOOL_LOOK& tool) const {
+    Sprite* copy = getDropingView();
+    if (!copy) return point;
+    const Size& size = copy->getContentSize();
+    return Vec2(point.x + tool.tipX * size.width * copy->getScaleX(),
+                point.y + tool.tipY * size.height * copy->getScaleY());
+}
+
+void TikoToolView::onToolRowEnded(const TOOL_LOOK& tool) {
+    if (tool.loopSound[0]) TikoSoundManager::getInstance()->onStopLoopEffect(tool.loopSound);
+    if (Sprite* copy = getDropingView())
+        for (Node* child : copy->getChildren())
+            if (auto* spray = dynamic_cast<ParticleSystem*>(child)) spray->stopSystem();
 }

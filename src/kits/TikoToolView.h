@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "kits/TOOL_ROW.h"
 #include "kits/TikoDropView.h"
 
 // When pressing a tool turns into dragging it.
@@ -43,6 +44,7 @@ public:
     static constexpr float kLiftTime = 0.2f;
     static constexpr float kHopHeight = 50.f;      // the hint
     static constexpr float kHopTime = 0.5f;
+    static constexpr float kTiltTime = 0.3f;       // a tilted copy turns upright
 
     static TikoToolView* create();  // autoreleased; null when building fails
 
@@ -93,6 +95,18 @@ protected:
     TikoToolView() = default;
     // Remembers every tool (appends, each time) and registers it with the lock registry.
     void onEnter() override;
+
+    // --- Dragging a tool of a table (TOOL_ROW.h) ---------------------------------------
+    // Starts the drag of the click node as its row says: it becomes the drop
+    // node; its copy shows the row's picture (the tool hides, no trail),
+    // starts tilted and turns upright, and carries the spray; the looping sound starts.
+    void onToolRowBegan(engine::Touch* touch, const TOOL_LOOK& tool);
+    // Where the tool works for a finger at point (window points): the point
+    // moved by the tip shares of the dragged copy's scaled size; the point itself without a copy.
+    engine::Vec2 getToolTip(const engine::Vec2& point, const TOOL_LOOK& tool) const;
+    // Ends what onToolRowBegan started: the looping sound stops, and so do the
+    // copy's sprays (the drops already in the air play out), so it flies home dry.
+    void onToolRowEnded(const TOOL_LOOK& tool);
 
     // Calls fn(group, tool) for every tool of every group, in child order.
     template <class Fn>

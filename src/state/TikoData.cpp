@@ -1,6 +1,7 @@
 // The shared game state; see TikoData.h.
 #include "state/TikoData.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/RenderTexture.h"
 
 TikoData* TikoData::instance_ = nullptr;
@@ -25,6 +26,17 @@ void TikoData::setSaveFace(engine::RenderTexture* texture) {
     if (texture) texture->retain();  // first, so that setting the held texture again keeps it alive
     if (saveFace_) saveFace_->release();
     saveFace_ = texture;
+}
+
+TOUFA_PART TikoData::getToufaPart(int part) const {
+    if (TOUFA_STATE::isPart(part)) return toufa_.part(part);
+    engine::log("TikoData: there is no hair part %d", part);
+    return TOUFA_PART{};
+}
+
+void TikoData::setToufaPart(int part, const TOUFA_PART& value) {
+    if (TOUFA_STATE::isPart(part)) toufa_.part(part) = value;
+    else engine::log("TikoData: there is no hair part %d to set", part);
 }
 
 std::vector<std::string> TikoData::getStringVector(std::string text, std::string separator) const {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "state/TOUFA_PART.h"
+
 namespace engine {
 class RenderTexture;
 }
@@ -56,37 +58,29 @@ public:
     virtual bool getBannerVisible() const { return bannerVisible_; }
     virtual void setBannerVisible(bool value) { bannerVisible_ = value; }
 
-    // --- Hair: colour, length and style of sections 1 to 5 ------------------
-    virtual int getToufaYanSe1() const { return toufaYanSe_[0]; }
-    virtual void setToufaYanSe1(int value) { toufaYanSe_[0] = value; }
-    virtual int getToufaYanSe2() const { return toufaYanSe_[1]; }
-    virtual void setToufaYanSe2(int value) { toufaYanSe_[1] = value; }
-    virtual int getToufaYanSe3() const { return toufaYanSe_[2]; }
-    virtual void setToufaYanSe3(int value) { toufaYanSe_[2] = value; }
-    virtual int getToufaYanSe4() const { return toufaYanSe_[3]; }
-    virtual void setToufaYanSe4(int value) { toufaYanSe_[3] = value; }
-    virtual int getToufaYanSe5() const { return toufaYanSe_[4]; }
-    virtual void setToufaYanSe5(int value) { toufaYanSe_[4] = value; }
-    virtual int getToufaChangDu1() const { return toufaChangDu_[0]; }
-    virtual void setToufaChangDu1(int value) { toufaChangDu_[0] = value; }
-    virtual int getToufaChangDu2() const { return toufaChangDu_[1]; }
-    virtual void setToufaChangDu2(int value) { toufaChangDu_[1] = value; }
-    virtual int getToufaChangDu3() const { return toufaChangDu_[2]; }
-    virtual void setToufaChangDu3(int value) { toufaChangDu_[2] = value; }
-    virtual int getToufaChangDu4() const { return toufaChangDu_[3]; }
-    virtual void setToufaChangDu4(int value) { toufaChangDu_[3] = value; }
-    virtual int getToufaChangDu5() const { return toufaChangDu_[4]; }
-    virtual void setToufaChangDu5(int value) { toufaChangDu_[4] = value; }
-    virtual int getToufaYangShi1() const { return toufaYangShi_[0]; }
-    virtual void setToufaYangShi1(int value) { toufaYangShi_[0] = value; }
-    virtual int getToufaYangShi2() const { return toufaYangShi_[1]; }
-    virtual void setToufaYangShi2(int value) { toufaYangShi_[1] = value; }
-    virtual int getToufaYangShi3() const { return toufaYangShi_[2]; }
-    virtual void setToufaYangShi3(int value) { toufaYangShi_[2] = value; }
-    virtual int getToufaYangShi4() const { return toufaYangShi_[3]; }
-    virtual void setToufaYangShi4(int value) { toufaYangShi_[3] = value; }
-    virtual int getToufaYangShi5() const { return toufaYangShi_[4]; }
-    virtual void setToufaYangShi5(int value) { toufaYangShi_[4] = value; }
+    // --- Hair: the five part records -------------------------------------------
+    const TOUFA_STATE& getToufa() const { return toufa_; }
+    void setToufa(const TOUFA_STATE& hair) { toufa_ = hair; }
+    // Part p (1..5); the default part, with a log line, for any other number.
+    TOUFA_PART getToufaPart(int part) const;
+    // Replaces part p (1..5); any other number changes nothing (a log line).
+    void setToufaPart(int part, const TOUFA_PART& value);
+
+    // The numbered accessors over the records, colours, lengths, then styles:
+    // getToufaYanSe1() ... setToufaYanSe5(int), getToufaChangDu1() ...,
+    // getToufaYangShi1() ... setToufaYangShi5(int).
+#define TIKO_TOUFA_PAIR(Field, member, Code, p)                                                      \
+    virtual int getToufa##Field##p() const { return toufa_.part(p).member; }                         \
+    virtual void setToufa##Field##p(int value) { toufa_.part(p).member = static_cast<Code>(value); }
+#define TIKO_TOUFA_FIELD(Field, member, Code)                                                        \
+    TIKO_TOUFA_PAIR(Field, member, Code, 1) TIKO_TOUFA_PAIR(Field, member, Code, 2)                  \
+    TIKO_TOUFA_PAIR(Field, member, Code, 3) TIKO_TOUFA_PAIR(Field, member, Code, 4)                  \
+    TIKO_TOUFA_PAIR(Field, member, Code, 5)
+    TIKO_TOUFA_FIELD(YanSe, yanSe, TOUFA_YANSE)
+    TIKO_TOUFA_FIELD(ChangDu, changDu, TOUFA_CHANGDU)
+    TIKO_TOUFA_FIELD(YangShi, yangShi, TOUFA_YANGSHI)
+#undef TIKO_TOUFA_FIELD
+#undef TIKO_TOUFA_PAIR
 
     // --- Installed apps -------------------------------------------------------
     virtual std::vector<std::string> getAppList() const { return appList_; }  // a copy
@@ -114,9 +108,7 @@ private:
     int selectHair_ = 0;
     engine::RenderTexture* saveFace_ = nullptr;  // retained
     bool bannerVisible_ = false;
-    int toufaYanSe_[5] = {1, 1, 1, 1, 1};
-    int toufaChangDu_[5] = {3, 3, 3, 3, 3};
-    int toufaYangShi_[5] = {1, 1, 1, 1, 1};
+    TOUFA_STATE toufa_;  // long, straight, natural
     std::vector<std::string> appList_;
 
     static TikoData* instance_;

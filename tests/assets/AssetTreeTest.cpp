@@ -370,10 +370,10 @@ TEST(MakeHairLevelTable, EveryTargetUsesValidCodes) {
         const MAKEHAIR_TARGET* t = getMakeHairTarget(level);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->level, level);
-        for (const auto& p : t->part) {
-            EXPECT_TRUE(p.ToufaYangShi >= 1 && p.ToufaYangShi <= 3);
-            EXPECT_TRUE(p.ToufaYanSe >= 1 && p.ToufaYanSe <= 12);
-            EXPECT_TRUE(p.ToufaChangDu >= 1 && p.ToufaChangDu <= 3);
+        for (const TOUFA_PART& p : t->toufa.parts) {
+            EXPECT_STRNE(getYangShiName(p.yangShi), "");
+            EXPECT_TRUE(p.yanSe >= 1 && p.yanSe <= kToufaYanSeCount);
+            EXPECT_STRNE(getChangDuName(p.changDu), "");
         }
         for (int item : {t->DressXiangLian, t->DressErHuan, t->DressTouShi, t->DressLianYiQun})
             EXPECT_TRUE(item >= 1 && item <= 12);

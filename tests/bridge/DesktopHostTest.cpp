@@ -121,6 +121,26 @@ TEST_F(DesktopHostTest, FullScreenAdsReportCompleteOrClosedEarlyAndLoadAgain) {
     }
 }
 
+TEST_F(DesktopHostTest, AHostThatNeverReportsAVideosEndStillLoadsTheNextOne) {
+    DesktopHost::Settings s;
+    s.pushQuitEvent = false;
+    s.rewardNeverReports = true;
+    host = std::make_unique<DesktopHost>(nullptr, s);
+    bridge()->setHost(host.get());
+    director()->setRenderer(host.get());
+    for (float watch : {3.1f, 1.f}) {
+        SCOPED_TRACE(watch);
+        bridge()->call(hm::kShowRewardVideo);
+        advance(watch);
+        tapButton("close");
+        EXPECT_EQ(host->getOverlay(), Overlay::None);
+        step();
+        EXPECT_TRUE(heard().empty()) << "neither complete nor closed early is reported";
+        advance(DesktopHost::kVideoReloadSeconds);
+        EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::RewardVideoSuccess});
+    }
+}
+
 TEST_F(DesktopHostTest, CountdownShowsTheSecondsLeft) {
     bridge()->call(hm::kShowRewardVideo);
     bridge()->call(hm::kShowBanner);  // the banner loading meanwhile must not stop the countdown

@@ -2,6 +2,7 @@
 // installed-apps text, the snapshot's ownership, every store key with its
 // default, and what survives a restart.
 #include "GameFixture.h"
+#include "LogCapture.h"
 
 #include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
@@ -62,6 +63,44 @@ TEST_F(StateTest, HairSettersReachOnlyTheirOwnSection) {
     EXPECT_EQ(data->getToufaChangDu4(), 3);
     EXPECT_EQ(data->getToufaYangShi1(), 3);
     EXPECT_EQ(data->getToufaYangShi2(), 1);
+}
+
+// The numbered accessors and the part records are one state: a write through
+// either side reads back through the other, for the right part and field only.
+TEST_F(StateTest, NumberedAccessorsAndPartRecordsAreOneState) {
+    TikoData* data = TikoData::getInstance();
+    data->setToufaChangDu2(1);
+    data->setToufaYangShi4(2);
+    data->setToufaYanSe5(12);
+    EXPECT_EQ(data->getToufaPart(2), (TOUFA_PART{CHANGDU_DUAN, YANGSHI_ZHI, YANSE_CHESTNUT}));
+    EXPECT_EQ(data->getToufaPart(4), (TOUFA_PART{CHANGDU_CHANG, YANGSHI_DA, YANSE_CHESTNUT}));
+    EXPECT_EQ(data->getToufaPart(5), (TOUFA_PART{CHANGDU_CHANG, YANGSHI_ZHI, YANSE_MAGENTA}));
+    for (int p : {1, 3}) EXPECT_EQ(data->getToufaPart(p), TOUFA_PART{}) << p;
+
+    data->setToufaPart(3, {CHANGDU_ZHONG, YANGSHI_XIAO, YANSE_BLUE});
+    EXPECT_EQ(data->getToufaChangDu3(), 2);
+    EXPECT_EQ(data->getToufaYangShi3(), 3);
+    EXPECT_EQ(data->getToufaYanSe3(), 7);
+    EXPECT_EQ(data->getToufa().part(3), data->getToufaPart(3));
+
+    TOUFA_STATE hair;
+    hair.part(1) = {CHANGDU_DUAN, YANGSHI_DA, YANSE_SILVER};
+    data->setToufa(hair);
+    EXPECT_EQ(data->getToufaChangDu1(), 1);
+    EXPECT_EQ(data->getToufaYanSe1(), 10);
+    EXPECT_EQ(data->getToufaChangDu3(), 3);  // the whole hair was replaced
+}
+
+TEST_F(StateTest, HairPartsOutsideOneToFiveAreRefused) {
+    testsupport::LogCapture log;
+    TikoData* data = TikoData::getInstance();
+    for (int p : {0, 6, -1}) {
+        SCOPED_TRACE(p);
+        data->setToufaPart(p, {CHANGDU_DUAN, YANGSHI_XIAO, YANSE_PINK});
+        EXPECT_EQ(data->getToufaPart(p), TOUFA_PART{});
+    }
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(data->getToufaPart(p), TOUFA_PART{}) << p;
+    EXPECT_EQ(log.count("no hair part"), 6u);
 }
 
 TEST_F(StateTest, StringVectorDropsEmptyPieces) {

@@ -1,11 +1,13 @@
 // The tool box: the drag threshold of horizontal and vertical boxes, taps
 // within 50 points, drags asked for at once on touch down, the lid rule, the
-// remembered homes, the tap reaction and the hopping hint.
+// remembered homes, the tap reaction, the hopping hint and a locked tool.
 #include "KitFixture.h"
 #include "core/TestReset.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoUiLayer.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Sprite.h"
+#include "locks/TikoLockManager.h"
 
 using namespace engine;
 
@@ -262,6 +264,36 @@ TEST_F(ToolViewTest, TheHintHopsTheFirstToolOfThatNameForEver) {
     EXPECT_EQ(twin->getNumberOfRunningActions(), 0u);
     box->onInitTool();  // the hint stops
     EXPECT_EQ(shuzi->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A locked tool (named and tagged like a locked target style) wears a padlock
+// from the moment its box enters; it never drags, and a tap on it asks the
+// lock registry instead of the box.
+TEST_F(ToolViewTest, ALockedToolWearsAPadlockAndATapAsksTheRegistry) {
+    openWindow(768, 1024);
+    PlainBox* box = PlainBox::create(pagedLayout());
+    Node* locked = nullptr;
+    for (Node* group : box->getToolContainer()->getChildren())
+        if (Node* t = child(group, "huasa")) locked = t;
+    ASSERT_NE(locked, nullptr);
+    locked->setName("yangshi");
+    locked->setTag(9);
+    TikoMainLayer::getInstance()->addChild(box);
+    ASSERT_NE(locked->getChildByName("lock_rewardvideo"), nullptr);
+    EXPECT_EQ(tool(box, "niezi")->getChildByName("lock_rewardvideo"), nullptr) << "wash tools are free";
+
+    TikoLockManager::getInstance()->setRewardVideoSuccess(true);
+    const Vec2 at = where(locked);
+    down(at);
+    EXPECT_EQ(dropView(), nullptr) << "a locked tool does not drag";
+    up(at);
+    EXPECT_EQ(box->calls, (std::vector<std::string>{})) << "neither a drag nor the box's click";
+    EXPECT_EQ(TikoLockManager::getInstance()->getOpenLock(), locked);
+    EXPECT_NE(TikoUiLayer::getInstance()->getChildByName("video_loading"), nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 Look lookOfLevel(const MAKEHAIR_TARGET& t) {
     Look look;
-    for (int p = 0; p < 5; ++p) look.part[p] = t.part[p];
+    look.toufa = t.toufa;
     look.necklace = t.DressXiangLian;
     look.earrings = t.DressErHuan;
     look.ornament = t.DressTouShi;
@@ -15,7 +15,6 @@ Look lookOfLevel(const MAKEHAIR_TARGET& t) {
 
 Look salonEntryLook(int role) {
     Look look;
-    for (auto& p : look.part) p = {1, 1, 3};
     look.role = role;
     return look;
 }
@@ -23,10 +22,9 @@ Look salonEntryLook(int role) {
 void drawGirl(cairo_t* cr, const Generator& gen, const Look& look) {
     for (const RigLayer& layer : gen.rig().layers) {
         if (layer.part) {
-            const MAKEHAIR_PART_TARGET& s = look.part[layer.part - 1];
-            const Box& b = layer.lengthBox[s.ToufaChangDu - 1];
-            paintImage(cr, gen.get(hairName(layer.family, s.ToufaChangDu, s.ToufaYangShi, s.ToufaYanSe)), b.x, b.y,
-                       layer.flip);
+            const TOUFA_PART& part = look.toufa.part(layer.part);
+            const Box& b = layer.lengthBox[part.changDu - 1];
+            paintImage(cr, gen.get(hairName(layer.family, part)), b.x, b.y, layer.flip);
             continue;
         }
         int n = 0;

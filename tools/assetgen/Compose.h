@@ -10,7 +10,7 @@
 #include "stages/salon/MakeHairLevelTable.h"
 
 struct Look {
-    MAKEHAIR_PART_TARGET part[5];  // hair parts 1..5
+    TOUFA_STATE toufa;  // long, straight, natural unless set
     int necklace = 0, earrings = 0, ornament = 0, clothes = 1, role = 1;
     bool wash = false;  // the wash-stage body, no dress-up
 };

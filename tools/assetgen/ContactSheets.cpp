@@ -63,16 +63,16 @@ Image hairSheet(Generator& gen) {
     const double s = 0.3, cx = 154, cy = 90, cw = 460, ch = 700;
     const double w = cw * s + 6, h = ch * s + 20;
     Sheet sh(static_cast<int>(12 * w + 10), static_cast<int>(9 * h + 10));
-    for (int length = 1; length <= 3; ++length)
-        for (int style = 1; style <= 3; ++style) {
+    for (TOUFA_CHANGDU length : kToufaChangDus)
+        for (TOUFA_YANGSHI style : kToufaYangShis) {
             const int row = (length - 1) * 3 + (style - 1);
             for (int c = 1; c <= 12; ++c) {
                 Look look = salonEntryLook(1 + (c - 1) % 3);
-                for (auto& p : look.part) p = {style, c, length};
+                for (auto& p : look.toufa.parts) p = {length, style, TOUFA_YANSE(c)};
                 const double x = 5 + (c - 1) * w, y = 5 + row * h;
                 girlCell(sh, gen, look, x, y + 16, cx, cy, cw, ch, s);
-                sh.label(x + 2, y + 12, std::string(kLengthWord[length - 1]) + "_" + kStyleWord[style - 1] +
-                                            std::to_string(c));
+                sh.label(x + 2, y + 12,
+                         std::string(getChangDuName(length)) + "_" + getYangShiName(style) + std::to_string(c));
             }
         }
     return sh.done();
@@ -84,22 +84,22 @@ Image hairDetailSheet(Generator& gen) {
     const double w = cw * s + 8;
     const double partsY = 3 * (ch * s + 24) + 10;
     Sheet sh(static_cast<int>(3 * w + 10 + 60), static_cast<int>(partsY + 660));
-    for (int length = 1; length <= 3; ++length)
-        for (int style = 1; style <= 3; ++style) {
+    for (TOUFA_CHANGDU length : kToufaChangDus)
+        for (TOUFA_YANGSHI style : kToufaYangShis) {
             Look look = salonEntryLook(length);
-            for (auto& p : look.part) p = {style, 1, length};
+            for (auto& p : look.toufa.parts) p = {length, style, YANSE_CHESTNUT};
             const double x = 5 + (style - 1) * w, y = 5 + (length - 1) * (ch * s + 24);
             girlCell(sh, gen, look, x, y + 18, cx, cy, cw, ch, s);
-            sh.label(x + 2, y + 13, std::string(kLengthWord[length - 1]) + " " + kStyleWord[style - 1]);
+            sh.label(x + 2, y + 13, std::string(getChangDuName(length)) + " " + getYangShiName(style));
         }
     double y = partsY;
     const double ps = 0.35;
-    for (int length = 1; length <= 3; ++length) {
+    for (TOUFA_CHANGDU length : kToufaChangDus) {
         double x = 5, rowH = 0;
-        for (int style = 1; style <= 3; ++style) {
-            sh.label(x, y + 12, std::string(kLengthWord[length - 1]) + " " + kStyleWord[style - 1] + " (colour 4)");
+        for (TOUFA_YANGSHI style : kToufaYangShis) {
+            sh.label(x, y + 12, std::string(getChangDuName(length)) + " " + getYangShiName(style) + " (colour 4)");
             for (const char* family : {"youqian", "youhou", "hou"}) {
-                const Image img = gen.get(hairName(family, length, style, 4));
+                const Image img = gen.get(hairName(family, {length, style, YANSE_COPPER}));
                 sh.cell(x, y + 16, img.width() * ps, img.height() * ps);
                 paintImage(sh.cr, img, x, y + 16, false, ps);
                 x += img.width() * ps + 4;
@@ -167,7 +167,7 @@ Image dressSheet(Generator& gen) {
     cairo_paint(tall.cr);
     for (int n = 1; n <= 12; ++n) {
         Look look = salonEntryLook(1 + (n - 1) % 3);
-        for (auto& p : look.part) p = {1 + (n - 1) % 3, n, 1 + (n % 3)};
+        for (auto& p : look.toufa.parts) p = {kToufaChangDus[n % 3], kToufaYangShis[(n - 1) % 3], TOUFA_YANSE(n)};
         look.clothes = look.ornament = look.necklace = look.earrings = n;
         girlCell(tall, gen, look, 5 + (n - 1) * w, y + 4, 164, 50, 440, 900, 0.32);
     }

@@ -11,14 +11,12 @@
 
 #include "Svg.h"
 
-const char* const kLengthWord[3] = {"duan", "zhong", "chang"};
-const char* const kStyleWord[3] = {"zhi", "da", "xiao"};
 const char* const kDressKinds[4] = {"yifu", "toushi", "xianglian", "erhuan"};
 
-std::string hairName(const std::string& family, int length, int style, int colour) {
-    const std::string L = kLengthWord[length - 1];
-    const std::string S = kStyleWord[style - 1];
-    const std::string c = std::to_string(colour);
+std::string hairName(const std::string& family, const TOUFA_PART& part) {
+    const std::string L = getChangDuName(part.changDu);
+    const std::string S = getYangShiName(part.yangShi);
+    const std::string c = std::to_string(part.yanSe);
     if (family == "hou") return "3/hou/" + L + "_" + S + c + ".png";
     return "3/" + L + "/" + family + "_" + S + c + ".png";
 }

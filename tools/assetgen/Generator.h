@@ -15,6 +15,7 @@
 #include "Image.h"
 #include "Palette.h"
 #include "Rig.h"
+#include "state/TOUFA_PART.h"
 
 using Job = std::function<void()>;
 
@@ -78,9 +79,7 @@ private:
 };
 
 // Game names of the pictures made by this generator.
-std::string hairName(const std::string& family, int length, int style, int colour);
-extern const char* const kLengthWord[3];  // duan, zhong, chang
-extern const char* const kStyleWord[3];   // zhi, da, xiao
+std::string hairName(const std::string& family, const TOUFA_PART& part);  // family: youqian, youhou, hou
 extern const char* const kDressKinds[4];  // yifu, toushi, xianglian, erhuan
 
 // The phases (one source file each).

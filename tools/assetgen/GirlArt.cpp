@@ -74,15 +74,16 @@ void addGirlJobs(Generator& gen, std::vector<Job>& jobs) {
 
     // Hair: 3 families x 3 lengths x 3 styles, in 12 colours.
     for (const char* family : {"youqian", "youhou", "hou"}) {
-        for (int length = 1; length <= 3; ++length) {
-            for (int style = 1; style <= 3; ++style) {
+        for (TOUFA_CHANGDU length : kToufaChangDus) {
+            for (TOUFA_YANGSHI style : kToufaYangShis) {
                 const Box box = rig.hairBox(family, length);
-                const std::string rel = std::string("art/hair/") + family + "/" + kLengthWord[length - 1] + "_" +
-                                        kStyleWord[style - 1] + ".svg";
-                for (int colour = 1; colour <= 12; ++colour) {
-                    jobs.push_back([&gen, box, rel, family, length, style, colour]() {
-                        gen.put(hairName(family, length, style, colour),
-                                gen.renderSource(rel, gen.palette().tokens(colour, 0), box.w, box.h));
+                const std::string rel = std::string("art/hair/") + family + "/" + getChangDuName(length) + "_" +
+                                        getYangShiName(style) + ".svg";
+                for (int colour = 1; colour <= kToufaYanSeCount; ++colour) {
+                    const TOUFA_PART part{length, style, TOUFA_YANSE(colour)};
+                    jobs.push_back([&gen, box, rel, family, part]() {
+                        gen.put(hairName(family, part),
+                                gen.renderSource(rel, gen.palette().tokens(part.yanSe, 0), box.w, box.h));
                     });
                 }
             }

@@ -1,7 +1,7 @@
 #include "Rig.h"
 
-#include "Generator.h"  // kLengthWord
 #include "JsonFile.h"
+#include "state/TOUFA_PART.h"  // the length words name the boxes of a hair layer
 
 #include <rapidjson/document.h>
 
@@ -36,10 +36,16 @@ bool Rig::load(const std::string& path, std::string& error) {
         if (l.HasMember("family") && l["family"].IsString()) layer.family = l["family"].GetString();
         const auto& box = l["box"];
         bool ok = true;
+        if (layer.part && !TOUFA_STATE::isPart(layer.part)) {
+            error = path + ": layer " + layer.name + " names hair part " + std::to_string(layer.part) +
+                    ", not one of 1 to " + std::to_string(kToufaPartCount);
+            return false;
+        }
         if (layer.part) {
-            for (int i = 0; i < 3; ++i)
-                ok = ok && box.IsObject() && box.HasMember(kLengthWord[i]) &&
-                     readBox(box[kLengthWord[i]], layer.lengthBox[i]);
+            for (int i = 0; i < 3; ++i) {
+                const char* length = getChangDuName(i + 1);
+                ok = ok && box.IsObject() && box.HasMember(length) && readBox(box[length], layer.lengthBox[i]);
+            }
         } else {
             ok = readBox(box, layer.box);
         }

@@ -1,7 +1,10 @@
 // Level stars; see MakeHairManager.h.
 #include "stages/salon/MakeHairManager.h"
 
+#include <algorithm>
+
 #include "stages/salon/MakeHairLevelTable.h"
+#include "state/TikoData.h"
 #include "state/TikoLocalManager.h"
 
 MakeHairManager* MakeHairManager::instance_ = nullptr;
@@ -32,4 +35,23 @@ void MakeHairManager::setScore(int level, int score) {
     for (MAKEHAIR_TYPE& record : records_)
         if (record.level == level) record.score = score;
     TikoLocalManager::getInstance()->onWirteLocal_Hair();
+}
+
+int MakeHairManager::countMatches(int level) {
+    const MAKEHAIR_TARGET* target = getMakeHairTarget(level);
+    if (!target) return 0;
+    const TikoData* look = TikoData::getInstance();
+    int matches = 0;
+    for (int p = 1; p <= kToufaPartCount; ++p) matches += look->getToufaPart(p) == target->toufa.part(p);
+    matches += look->getDressXiangLian() == target->DressXiangLian;
+    matches += look->getDressErHuan() == target->DressErHuan;
+    matches += look->getDressTouShi() == target->DressTouShi;
+    matches += look->getDressLianYiQun() == target->DressLianYiQun;
+    matches += look->getSelectRole() == target->SelectRole;
+    return matches;
+}
+
+int MakeHairManager::starsFor(int matches) {
+    constexpr int kFewestForAStar = 8;
+    return matches < kFewestForAStar ? 0 : std::min(3, matches - kFewestForAStar + 1);
 }

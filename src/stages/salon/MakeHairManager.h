@@ -1,5 +1,6 @@
 // The stars earned in the twelve salon levels, kept for the process and
-// saved whole to the store whenever one changes.
+// saved whole to the store whenever one changes, and the scoring of the
+// current look against a level's target.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,14 @@ public:
 
     // The records in level order; the store loads scores straight into them.
     std::vector<MAKEHAIR_TYPE>& getRecords() { return records_; }
+
+    // --- Scoring -------------------------------------------------------------------
+    // How many of the level's ten features the current look (the shared game
+    // state) matches: each hair part as a whole, then necklace, earrings, head
+    // ornament, clothes and skin. 0 for a level outside 1..12.
+    static int countMatches(int level);
+    // The stars a count earns: none below 8, then 1, 2 and 3 for 8, 9 and 10.
+    static int starsFor(int matches);
 
 private:
     MakeHairManager();

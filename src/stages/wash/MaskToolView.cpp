@@ -30,6 +30,10 @@ constexpr const char* kTweezersOpen = "1/2/dh3.png";
 constexpr const char* kTweezersShut = "1/2/dh2.png";
 constexpr uint8_t kGone = 1;
 constexpr uint8_t kThere = 255;
+// Wetting turns the dry layers into the wet ones, drying the wet into the dried ones.
+const char* const kDryLayers[] = {"faqian_1", "fahou_1"};
+const char* const kWetLayers[] = {"faqian_2", "fahou_2"};
+const char* const kDriedLayers[] = {"faqian_3", "fahou_3", kStrands};
 
 void setPicture(Sprite* sprite, const std::string& file) {
     if (!sprite) return;
@@ -45,25 +49,56 @@ void lower(Node* node, int by) {
 void setLayer(Node* node, uint8_t opacity) {
     if (node) node->setOpacity(opacity);
 }
+// The shower head's spray, the same for wetting and rinsing.
+constexpr TOOL_SPRAY kShowerSpray =
+    TOOL_SPRAY("pentou.plist").withRotation(-20.f).withZOrder(-1).withPlace(0.36f, 0.79f);
 }  // namespace
 
-const MaskToolView::Tool MaskToolView::kToolTable[kTools] = {
-    {"niezi", "1/2/dh3.png", 34.f, -0.75f, 0.75f, "", 0.f, 0, 0.f, 0.f, ""},
-    {"xifashui", "1/2/dh1.png", 0.f, -0.3f, 0.3f, "", 0.f, 0, 0.f, 0.f, ""},
-    {"pentou1", "1/2/dh14.png", 0.f, -0.44f, 0.59f, "pentou.plist", -20.f, -1, 0.36f, 0.79f, "pentou.mp3"},
-    {"hufasu", "1/2/dh1.png", 0.f, -0.3f, 0.3f, "", 0.f, 0, 0.f, 0.f, ""},
-    {"pentou2", "1/2/dh14.png", 0.f, -0.44f, 0.59f, "pentou.plist", -20.f, -1, 0.36f, 0.79f, "pentou.mp3"},
-    {"chuifengji", "1/2/dh9.png", 0.f, -0.77f, 0.58f, "chuifengji.plist", -90.f, 0, 0.03f, 0.78f,
-     "chuifengji.mp3"},
-    {"jiandao", "1/2/dh11.png", 50.f, -0.72f, 0.70f, "", 0.f, 0, 0.f, 0.f, ""},
-    {"shuzi", "1/2/dh12.png", 64.f, -0.47f, 0.48f, "", 0.f, 0, 0.f, 0.f, ""},
-    {"yingyangji", "1/2/dh13.png", 17.f, 0.f, 0.f, "penxin.plist", -22.f, 0, 0.1f, 0.84f, "penshui.mp3"},
+const MaskToolView::Row MaskToolView::kToolTable[kTools] = {
+    Row("niezi", "1/2/dh3.png")  // tweezers
+        .withTilt(34.f)
+        .withTip(-0.75f, 0.75f)
+        .onMove(&MaskToolView::onTweezers)
+        .onDrop(&MaskToolView::onTweezersLetGo),
+    Row("xifashui", "1/2/dh1.png")  // shampoo
+        .withTip(-0.3f, 0.3f)
+        .onMove(&MaskToolView::onShampoo),
+    Row("pentou1", "1/2/dh14.png")  // shower head, wetting
+        .withTip(-0.44f, 0.59f)
+        .withSpray(kShowerSpray)
+        .withLoopSound("pentou.mp3")
+        .onMove(&MaskToolView::onWet),
+    Row("hufasu", "1/2/dh1.png")  // conditioner
+        .withTip(-0.3f, 0.3f)
+        .onMove(&MaskToolView::onConditioner),
+    Row("pentou2", "1/2/dh14.png")  // shower head, rinsing
+        .withTip(-0.44f, 0.59f)
+        .withSpray(kShowerSpray)
+        .withLoopSound("pentou.mp3")
+        .onMove(&MaskToolView::onRinse),
+    Row("chuifengji", "1/2/dh9.png")  // hair dryer
+        .withTip(-0.77f, 0.58f)
+        .withSpray(TOOL_SPRAY("chuifengji.plist").withRotation(-90.f).withPlace(0.03f, 0.78f))
+        .withLoopSound("chuifengji.mp3")
+        .onMove(&MaskToolView::onDry),
+    Row("jiandao", "1/2/dh11.png")  // scissors
+        .withTilt(50.f)
+        .withTip(-0.72f, 0.70f)
+        .onMove(&MaskToolView::onScissors),
+    Row("shuzi", "1/2/dh12.png")  // comb
+        .withTilt(64.f)
+        .withTip(-0.47f, 0.48f)
+        .onMove(&MaskToolView::onComb)
+        .onDrop(&MaskToolView::onCombLetGo),
+    Row("yingyangji", "1/2/dh13.png")  // nutrient sprayer: it only follows the finger
+        .withTilt(17.f)
+        .withSpray(TOOL_SPRAY("penxin.plist").withRotation(-22.f).withPlace(0.1f, 0.84f))
+        .withLoopSound("penshui.mp3"),
 };
 
 int MaskToolView::toolIndex(const std::string& name) {
-    for (int i = 0; i < kTools; ++i)
-        if (name == kToolTable[i].name) return i;
-    return -1;
+    const Row* row = findToolRow(kToolTable, name);
+    return row ? static_cast<int>(row - kToolTable) : -1;
 }
 
 MaskToolView* MaskToolView::create() { return finishCreate(new (std::nothrow) MaskToolView()); }
@@ -92,39 +127,21 @@ Node* MaskToolView::pageNode(const std::string& name) const {
     return ui ? ui->getChildByName(name) : nullptr;
 }
 
+const MaskToolView::Row* MaskToolView::rowOf(const Node* tool) const {
+    return tool ? findToolRow(kToolTable, tool->getName()) : nullptr;
+}
+
 Vec2 MaskToolView::tipOf(const Vec2& point) const {
-    Sprite* copy = getDropingView();
-    Node* tool = getDropNode();
-    const int index = tool ? toolIndex(tool->getName()) : -1;
-    if (!copy || index < 0) return point;
-    const Size& size = copy->getContentSize();
-    return Vec2(point.x + kToolTable[index].kx * size.width * copy->getScaleX(),
-                point.y + kToolTable[index].ky * size.height * copy->getScaleY());
+    const Row* row = rowOf(getDropNode());
+    return row ? getToolTip(point, *row) : point;
 }
 
 bool MaskToolView::onToolDropBegan(Touch* touch) {
-    Node* clicked = getClickNode();
-    const int index = clicked ? toolIndex(clicked->getName()) : -1;
-    if (index < 0) return false;
-    const Tool& tool = kToolTable[index];
-    setDropNode(clicked);
-    onDropBegin(touch, tool.picture, false, false);
-    Sprite* copy = getDropingView();
-    if (copy && tool.tilt != 0.f) {
-        copy->setRotation(tool.tilt);
-        copy->runAction(RotateTo::create(kTiltTime, 0.f));
-    }
-    if (copy && tool.particle[0]) {
-        if (ParticleSystem* spray = ParticleSystem::create(tool.particle)) {
-            spray->setRotation(tool.particleRotation);
-            const Size& size = copy->getContentSize();
-            copy->addChild(spray, tool.particleZ);
-            spray->setPosition(Vec2(tool.px * size.width, tool.py * size.height));
-        }
-    }
-    if (tool.sound[0]) TikoSoundManager::getInstance()->onPlayLoopEffect(tool.sound);
+    const Row* row = rowOf(getClickNode());
+    if (!row) return false;
+    onToolRowBegan(touch, *row);
     if (used_.size() < static_cast<size_t>(kTools)) used_.resize(kTools, false);
-    used_[index] = true;
+    used_[row - kToolTable] = true;
     return true;
 }
 
@@ -132,31 +149,19 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
     Node* tool = getDropNode();
     Sprite* copy = getDropingView();
     if (!tool || !copy || !copy->isVisible()) return;
-    const Vec2 tip = tipOf(touch->getLocation());
-    const std::string& name = tool->getName();
-    static const char* const kWet[] = {"faqian_2", "fahou_2"};
-    static const char* const kDry[] = {"faqian_1", "fahou_1"};
-    static const char* const kDried[] = {"faqian_3", "fahou_3", kStrands};
-    if (name == "niezi") {
-        onTweezers(tip);
-    } else if (name == "xifashui") {
-        onLather(tip, "1/paopao1.png");
-    } else if (name == "hufasu") {
-        onLather(tip, "1/paopao.png");
-    } else if (name == "pentou1") {
-        shiftHair(tip, "faqian_2", kWet, 2, kDry, 2);
-        onRinse(tip);
-    } else if (name == "pentou2") {
-        onRinse(tip);
-    } else if (name == "chuifengji") {
-        shiftHair(tip, "faqian_3", kDried, 3, kWet, 2);
-    } else if (name == "jiandao") {
-        onScissors(tip);
-    } else if (name == "shuzi") {
-        onComb(tip);
-    }
+    if (const Row* row = rowOf(tool)) row->runMove(*this, tipOf(touch->getLocation()));
     onDropMove(touch);
 }
+
+void MaskToolView::onWet(const Vec2& tip) {
+    shiftHair(tip, "faqian_2", kWetLayers, 2, kDryLayers, 2);
+    onRinse(tip);
+}
+
+void MaskToolView::onDry(const Vec2& tip) { shiftHair(tip, "faqian_3", kDriedLayers, 3, kWetLayers, 2); }
+
+void MaskToolView::onShampoo(const Vec2& tip) { onLather(tip, "1/paopao1.png"); }
+void MaskToolView::onConditioner(const Vec2& tip) { onLather(tip, "1/paopao.png"); }
 
 void MaskToolView::shiftHair(const Vec2& tip, const char* target, const char* const* up, int nUp,
                              const char* const* down, int nDown) {
@@ -297,34 +302,33 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
         if (StepEndView* end = StepEndView::create()) addChild(end);
         buttons->setNextVisible(true);
     }
-    const std::string name = tool->getName();
-    if (name == "niezi") {
-        Sprite* copy = getDropingView();
-        Node* ui = pageUI();
-        if (copy && !copy->getChildren().empty()) {
-            Node* held = copy->getChildren().front();
-            if (ui)
-                for (Node* child : ui->getChildren())
-                    if (child->getName() == held->getName() && child->getTag() == held->getTag()) {
-                        child->setVisible(true);
-                        break;
-                    }
-            setPicture(copy, kTweezersOpen);
-            copy->removeAllChildren();
-        }
-        removePanZi();
-    } else if (name == "shuzi") {
-        if (Node* ui = pageUI())
-            if (Node* spray = ui->getChildByName(kCombSpray)) spray->removeFromParent();
+    if (const Row* row = rowOf(tool)) {
+        row->runDrop(*this, tipOf(touch->getLocation()));
+        onToolRowEnded(*row);
     }
-    const int index = toolIndex(name);
-    if (index >= 0 && kToolTable[index].sound[0])
-        TikoSoundManager::getInstance()->onStopLoopEffect(kToolTable[index].sound);
-    // The copy flies home dry: its spray stops with its sound, the drops in the air play out.
-    if (Sprite* copy = getDropingView())
-        for (Node* child : copy->getChildren())
-            if (auto* spray = dynamic_cast<ParticleSystem*>(child)) spray->stopSystem();
     onDropEnd(touch);
+}
+
+void MaskToolView::onTweezersLetGo(const Vec2&) {
+    Sprite* copy = getDropingView();
+    Node* ui = pageUI();
+    if (copy && !copy->getChildren().empty()) {
+        Node* held = copy->getChildren().front();
+        if (ui)
+            for (Node* child : ui->getChildren())
+                if (child->getName() == held->getName() && child->getTag() == held->getTag()) {
+                    child->setVisible(true);
+                    break;
+                }
+        setPicture(copy, kTweezersOpen);
+        copy->removeAllChildren();
+    }
+    removePanZi();
+}
+
+void MaskToolView::onCombLetGo(const Vec2&) {
+    if (Node* ui = pageUI())
+        if (Node* spray = ui->getChildByName(kCombSpray)) spray->removeFromParent();
 }
 
 void MaskToolView::onToolClick(Touch*) {

@@ -5,7 +5,8 @@
 //
 // Design note: a tool counts as used the moment it starts a drag, and the
 // stage completes at the first drag end with all nine used; the "next"
-// button's visibility tells that completion already happened.
+// button's visibility tells that completion already happened. Each tool is
+// one row of the tool table, which names its rules for a move and a drop.
 #pragma once
 
 #include <string>
@@ -21,7 +22,6 @@ class MaskToolView : public TikoMoveToolView {
 public:
     static constexpr int kTools = 9;
     static constexpr int kStep = 5;  // opacity moved per wetting or drying move
-    static constexpr float kTiltTime = 0.3f;
     static constexpr float kPlateTime = 0.3f;
     static constexpr float kPlateX = 145.f;
     static constexpr float kPlateY = 254.f;
@@ -29,19 +29,9 @@ public:
     static constexpr float kTapHopHeight = 24.f;
     static constexpr float kTapHopTime = 0.3f;
 
-    // A tool of the box: its name, drag picture, start tilt and tip factors.
-    struct Tool {
-        const char* name;
-        const char* picture;
-        float tilt;  // 0 = none
-        float kx, ky;
-        const char* particle;  // "" = none
-        float particleRotation;
-        int particleZ;
-        float px, py;       // the particle's place, shares of the copy's size
-        const char* sound;  // looping; "" = none
-    };
-    static const Tool kToolTable[kTools];
+    // The tools in the order of their used-tool flags.
+    using Row = TOOL_ROW<MaskToolView>;
+    static const Row kToolTable[kTools];
     static int toolIndex(const std::string& name);  // -1 when not a tool
 
     static MaskToolView* create();  // autoreleased; null when building fails
@@ -67,13 +57,23 @@ protected:
 private:
     engine::Node* pageUI() const;  // the page's UI node
     engine::Node* pageNode(const std::string& name) const;
-    void shiftHair(const engine::Vec2& tip, const char* target, const char* const* up, int nUp,
-                   const char* const* down, int nDown);
+    const Row* rowOf(const engine::Node* tool) const;  // null when it is no tool of the table
+
+    // The tools' rules, given the working tip.
     void onTweezers(const engine::Vec2& tip);
-    void onLather(const engine::Vec2& tip, const char* picture);
+    void onTweezersLetGo(const engine::Vec2& tip);  // what is still held goes back into the hair
+    void onShampoo(const engine::Vec2& tip);
+    void onConditioner(const engine::Vec2& tip);
+    void onWet(const engine::Vec2& tip);
     void onRinse(const engine::Vec2& tip);
+    void onDry(const engine::Vec2& tip);
     void onScissors(const engine::Vec2& tip);
     void onComb(const engine::Vec2& tip);
+    void onCombLetGo(const engine::Vec2& tip);  // the falling-hair spray goes
+
+    void shiftHair(const engine::Vec2& tip, const char* target, const char* const* up, int nUp,
+                   const char* const* down, int nDown);
+    void onLather(const engine::Vec2& tip, const char* picture);
 
     std::vector<bool> used_;
 };

@@ -1,0 +1,122 @@
+// Scoring the current look against a level's target: each hair part counts
+// as a whole, then the four worn items and the skin; 8, 9 and 10 matches
+// earn one, two and three stars.
+#include "GameFixture.h"
+
+#include "stages/salon/MakeHairLevelTable.h"
+#include "stages/salon/MakeHairManager.h"
+#include "state/TikoData.h"
+
+namespace {
+
+class LevelScoringTest : public GameFixture {
+protected:
+    // Dresses the girl exactly as the level's target.
+    static void wearTarget(int level) {
+        const MAKEHAIR_TARGET* target = getMakeHairTarget(level);
+        ASSERT_NE(target, nullptr);
+        TikoData* data = TikoData::getInstance();
+        data->setToufa(target->toufa);
+        data->setDressXiangLian(target->DressXiangLian);
+        data->setDressErHuan(target->DressErHuan);
+        data->setDressTouShi(target->DressTouShi);
+        data->setDressLianYiQun(target->DressLianYiQun);
+        data->setSelectRole(target->SelectRole);
+    }
+};
+
+// Level 1 as the designer wrote it, set through the numbered accessors: all
+// parts short with small curls, parts 1-2 colour 7, parts 3-5 colour 5.
+TEST_F(LevelScoringTest, ThePerfectLevelOneLookScoresTen) {
+    using Setter = void (TikoData::*)(int);
+    const Setter lengths[] = {&TikoData::setToufaChangDu1, &TikoData::setToufaChangDu2, &TikoData::setToufaChangDu3,
+                              &TikoData::setToufaChangDu4, &TikoData::setToufaChangDu5};
+    const Setter styles[] = {&TikoData::setToufaYangShi1, &TikoData::setToufaYangShi2, &TikoData::setToufaYangShi3,
+                             &TikoData::setToufaYangShi4, &TikoData::setToufaYangShi5};
+    const Setter colours[] = {&TikoData::setToufaYanSe1, &TikoData::setToufaYanSe2, &TikoData::setToufaYanSe3,
+                              &TikoData::setToufaYanSe4, &TikoData::setToufaYanSe5};
+    TikoData* data = TikoData::getInstance();
+    for (int i = 0; i < 5; ++i) {
+        (data->*lengths[i])(1);
+        (data->*styles[i])(3);
+        (data->*colours[i])(i < 2 ? 7 : 5);
+    }
+    data->setDressXiangLian(3);
+    data->setDressErHuan(12);
+    data->setDressTouShi(3);
+    data->setDressLianYiQun(4);
+    data->setSelectRole(1);
+    EXPECT_EQ(MakeHairManager::countMatches(1), 10);
+}
+
+TEST_F(LevelScoringTest, EveryMissCostsOnePoint) {
+    struct Case {
+        const char* what;
+        int level;
+        void (*change)(TikoData*);
+        int matches;
+    };
+    const Case cases[] = {
+        {"the target itself", 7, [](TikoData*) {}, 10},
+        {"a wrong earring", 1, [](TikoData* d) { d->setDressErHuan(11); }, 9},
+        {"a wrong earring and skin",
+         1,
+         [](TikoData* d) {
+             d->setDressErHuan(11);
+             d->setSelectRole(2);
+         },
+         8},
+        {"a wrong earring, skin and necklace",
+         1,
+         [](TikoData* d) {
+             d->setDressErHuan(11);
+             d->setSelectRole(2);
+             d->setDressXiangLian(1);
+         },
+         7},
+        {"only the length of a part", 4, [](TikoData* d) { d->setToufaChangDu2(3); }, 9},
+        {"only the style of a part", 4, [](TikoData* d) { d->setToufaYangShi5(3); }, 9},
+        {"only the colour of a part", 4, [](TikoData* d) { d->setToufaYanSe3(1); }, 9},
+        {"all three of one part", 4, [](TikoData* d) { d->setToufaPart(1, {}); }, 9},
+        {"part 4 medium like part 3", 3, [](TikoData* d) { d->setToufaChangDu4(2); }, 9},
+        {"head ornament and clothes",
+         12,
+         [](TikoData* d) {
+             d->setDressTouShi(0);
+             d->setDressLianYiQun(1);
+         },
+         8},
+        {"every hair part", 10, [](TikoData* d) { d->setToufa(TOUFA_STATE{}); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wearTarget(c.level);
+        c.change(TikoData::getInstance());
+        EXPECT_EQ(MakeHairManager::countMatches(c.level), c.matches);
+    }
+}
+
+TEST_F(LevelScoringTest, EveryLevelsOwnTargetScoresTenAndNoOtherLevel) {
+    for (int level = 1; level <= kMakeHairLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        wearTarget(level);
+        EXPECT_EQ(MakeHairManager::countMatches(level), 10);
+        for (int other = 1; other <= kMakeHairLevelCount; ++other) {
+            if (other == level) continue;
+            EXPECT_LT(MakeHairManager::countMatches(other), 10) << other;
+        }
+    }
+}
+
+TEST_F(LevelScoringTest, LevelsOutsideTheTableScoreNothing) {
+    wearTarget(1);
+    for (int level : {0, 13, -1}) EXPECT_EQ(MakeHairManager::countMatches(level), 0) << level;
+}
+
+TEST_F(LevelScoringTest, StarsStartAtEightMatches) {
+    const int stars[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3};  // by matches 0 ... 10
+    for (int matches = 0; matches <= 10; ++matches)
+        EXPECT_EQ(MakeHairManager::starsFor(matches), stars[matches]) << matches;
+}
+
+}  // namespace
