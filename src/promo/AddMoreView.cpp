@@ -101,8 +101,13 @@ void AddMoreView::addIcon() {
     const int index = at == 0 ? (news > 0 ? std::rand() % news : -1) : getSuiJiShu();
     if (index < 0) {
         // No app for this bubble (the list came empty, or every app is
-        // installed): it shows neither a spinner nor an empty bubble.
+        // installed): it shows neither a spinner nor an empty bubble, nor
+        // an empty name plate.
         slot->setVisible(false);
+        if (Node* names = nameRoot())
+            for (Node* child : names->getChildren())
+                if (child->getTag() == slot->getTag() || child->getTag() == slot->getTag() + kPlateTagOffset)
+                    child->setVisible(false);
         addIcon();
         return;
     }

@@ -19,6 +19,7 @@ public:
     static constexpr int kWaitTag = 1203;
     static constexpr int kSlots = 3;
     static constexpr float kHitDiameter = 150.f;
+    static constexpr int kPlateTagOffset = 10;  // the plate under the name of the bubble tagged k is tagged 10 + k
 
     static AddMoreView* create();
 
