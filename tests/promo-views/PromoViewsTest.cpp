@@ -293,6 +293,11 @@ TEST_F(PromoViewsTest, ListsThatCameEmptyOrShortLeaveNoSpinnerAndNoEmptySlot) {
             for (Node* holder : views[v].holders(view)) shown += shownSlots(holder).size();
             EXPECT_EQ(shown, lists.shown[v]);
             EXPECT_EQ(shownSpinners(view), 0);
+            if (Node* names = ui(view)->getChildByName("name_root")) {  // a bubble left out leaves no empty plate
+                size_t plates = 0;
+                for (Node* plate : names->getChildren()) plates += plate->getName() == "name_di" && plate->isVisible();
+                EXPECT_EQ(plates, shown);
+            }
             view->removeFromParent();
             advance(0.1f);
         }
