@@ -114,10 +114,17 @@ size_t picturesIn() {
 
 }  // namespace
 
-// Usage: promo_feed_bench [SIDE]: the icons' side, 1024 unless given (a
-// small side shows what the pages themselves cost, for comparison).
+// Usage: promo_feed_bench [SIDE] [--no-draw]: the icons' side, 1024 unless
+// given (a small side shows what the pages themselves cost, for comparison);
+// --no-draw steps the frames without a view, leaving the software GL
+// driver's own memory (which grows with the machine's load) out of the figures.
 int main(int argc, char** argv) {
-    const int side = argc > 1 ? std::max(1, std::min(1024, std::atoi(argv[1]))) : 1024;
+    int side = 1024;
+    bool draw = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--no-draw") draw = false;
+        else side = std::max(1, std::min(1024, std::atoi(argv[i])));
+    }
     engine::setLogSink([](const std::string&) {});
     const std::string data = tempDir();
     const std::string icons = tempDir();
@@ -146,7 +153,7 @@ int main(int argc, char** argv) {
     config.assetRoot = SALON_ASSET_TREE;
     config.dataDir = data;
     config.host = &host;
-    config.view = TikoApp::View::Headless;
+    config.view = draw ? TikoApp::View::Headless : TikoApp::View::None;
     config.seeded = true;
     config.promoUrl = server.url();
     if (!TikoApp::open(config)) {
@@ -171,8 +178,8 @@ int main(int argc, char** argv) {
     play(page, 4.0);
 
     const double peak = std::max({home.peakMiB, dialog.peakMiB, page.peakMiB});
-    std::printf("promo feed: 3 lists of 60 apps, %d x %d icons; %zu icons in after the home page, %zu in the end\n",
-                side, side, atHome, picturesIn());
+    std::printf("promo feed: 3 lists of 60 apps, %d x %d icons, %s; %zu icons in after the home page, %zu in the end\n",
+                side, side, draw ? "every frame drawn" : "frames not drawn", atHome, picturesIn());
     std::printf("promo feed: resident %.1f MiB before the feed (start-up peaked at %.1f MiB); peak while playing "
                 "%.1f MiB (+%.1f MiB; target <= +64 MB); the process's peak %.1f MiB\n",
                 before, peakBefore, peak, peak - before, peakResidentMiB());
