@@ -3,7 +3,7 @@
 
 #include <cstdlib>  // strtol: the host's answer is read like atoi, without its overflow
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
 #include "state/TikoLocalManager.h"
 
@@ -36,7 +36,7 @@ void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
         return;
     }
     current_ = language;
-    TikoLocalManager::getInstance()->onWriteLocal_Language();
+    TikoLocalManager::getInstance()->onWriteLocal_Language(static_cast<int>(current_));
 }
 
 void LanguageManager::onHostLanguage(int language) {
