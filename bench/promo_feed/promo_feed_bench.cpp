@@ -22,13 +22,13 @@
 
 #include "PromoCatalogue.h"
 #include "PromoServer.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 #include "promo/AppManager.h"
 
 namespace {
