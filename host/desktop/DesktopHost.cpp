@@ -163,7 +163,6 @@ void DesktopHost::renderFrame(engine::Scene* scene) {
 }
 
 void DesktopHost::drawOverlays() {
-    root_->updateWorldTransforms(engine::AffineTransform::identity(), false);
     root_->visit(*renderer_, engine::AffineTransform::identity(), 255, Color3B::WHITE);
     renderer_->flush();
 }

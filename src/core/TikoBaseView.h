@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
@@ -81,7 +81,7 @@ public:
 
 protected:
     TikoBaseView() = default;
-    ~TikoBaseView() override;
+    ~TikoBaseView() override = default;  // the listener slot removes the listener
     bool init() override;  // calls onRun(); false when onRun called failBuild
     void onEnter() override;
     void onExit() override;
@@ -105,5 +105,5 @@ private:
     engine::WeakPtr<engine::Node> callbackNode_;
     bool isClose_ = false;
     bool buildFailed_ = false;
-    engine::WeakPtr<engine::EventListenerTouchOneByOne> touchListener_;  // the dispatcher owns it
+    engine::ListenerSlot touchListener_;
 };

@@ -3,22 +3,20 @@
 
 #include <new>
 
-TikoMainLayer* TikoMainLayer::instance_ = nullptr;
+#include "engine/base/TestResets.h"
+
+LayerInstance<TikoMainLayer> TikoMainLayer::instance_;
 
 TikoMainLayer* TikoMainLayer::getInstance() {
-    if (!instance_) {
-        instance_ = finishCreate(new (std::nothrow) TikoMainLayer());
-        if (instance_) instance_->retain();
-    }
-    return instance_;
+    return instance_.get([] { return finishCreate(new (std::nothrow) TikoMainLayer()); });
 }
 
 #ifdef SALON_TESTING
 void TikoMainLayer::resetInstance() {
-    if (!instance_) return;
-    instance_->removeFromParentAndCleanup(true);
-    instance_->release();
-    instance_ = nullptr;
+    instance_.drop();
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoMainLayer::resetInstance);
 }
 #endif
 

@@ -5,6 +5,7 @@
 // removed the page it reads null instead of pointing at a dead node.
 #pragma once
 
+#include "core/LayerInstance.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
@@ -25,5 +26,5 @@ protected:
 
 private:
     engine::WeakPtr<engine::Node> uiNode_;
-    static TikoMainLayer* instance_;  // retained
+    static LayerInstance<TikoMainLayer> instance_;
 };

@@ -1,7 +1,6 @@
 #include "core/TikoSDKManager.h"
 
-#include <cstdlib>
-
+#include "bridge/HostAnswer.h"
 #include "bridge/HostBridge.h"
 #include "bridge/HostInterface.h"
 #include "core/TikoButtonLayer.h"
@@ -10,6 +9,8 @@
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoData.h"
 
@@ -21,11 +22,17 @@ std::vector<std::string>& TikoSDKManager::testCalls() {
     return *calls;
 }
 #define SALON_RECORD(name) testCalls().push_back(name)
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoSDKManager::resetForTests);
+}
 #else
 #define SALON_RECORD(name) ((void)0)
 #endif
 
 namespace {
+
+constexpr float kBannerMargin = 15.f;   // design units added to the host's banner height
+constexpr int kMaxBannerHeight = 300;  // design units; taller is nearly a third of the page, no banner
 
 HostBridge& host() { return *HostBridge::getInstance(); }
 
@@ -82,8 +89,12 @@ void TikoSDKManager::hideBanner() {
 float TikoSDKManager::getBannerHeight() {
     SALON_RECORD("getBannerHeight");
     const std::optional<std::string> answer = host().callForString(hostmethods::kGetBannerHeight);
-    if (!answer) return 15.f;
-    return static_cast<float>(std::atoi(answer->c_str())) + 15.f;  // the leading integer, as atoi reads it
+    if (!answer) return kBannerMargin;
+    // The leading integer; a host answer of no number, a negative one or one taller than a
+    // banner can be would push the page off the screen, so it counts as no banner.
+    const std::optional<int> height = readHostInteger(*answer, 0, kMaxBannerHeight);
+    if (!height && !answer->empty()) engine::log("getBannerHeight: the host answered \"%s\", used 0", answer->c_str());
+    return static_cast<float>(height.value_or(0)) + kBannerMargin;
 }
 
 // --- Full-screen ads and start-up --------------------------------------------

@@ -20,7 +20,8 @@ public:
     // --- Banner -----------------------------------------------------------
     static void showBanner();  // only on the stage pages (scenes 5 to 7), unless paused
     static void hideBanner();
-    // The host's banner height (its leading integer) + 15, in design units; 15 without an answer.
+    // The host's banner height (its leading integer, 0 to 300) + 15, in design units; 15 without
+    // an answer or with a bad one (no number, negative, taller, beyond an int).
     static float getBannerHeight();
     // The player closed the banner: the strip goes, and the button layer
     // pauses it for 120 s.
