@@ -26,7 +26,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
 #include "play/TestHost.h"
 #include "promo/AppManager.h"
@@ -128,11 +127,6 @@ int main(int argc, char** argv) {
     engine::setLogSink([](const std::string&) {});
     const std::string data = tempDir();
     const std::string icons = tempDir();
-    {
-        engine::KeyValueStore store;
-        store.open(data);
-        store.setBool("yinsi_agree", true);
-    }
     if (!writeIcon(icons, side)) {
         std::fprintf(stderr, "promo_feed_bench: cannot write the icon\n");
         return 1;
@@ -162,7 +156,9 @@ int main(int argc, char** argv) {
     }
     TikoApp::start();
     ScriptRunner runner;
-    runner.runText("wait 0.5\nhost splash-close\nwait 4\n");  // the logo, then the home page
+    // Consent on a fresh store, the logo, then the home page.
+    if (!runner.runText("wait 0.6\ntap @di/agree\nwait 0.4\nhost splash-close\nwait 3.6\n", &error))
+        std::printf("promo feed: no home page: %s\n", error.c_str());
     Part warm{"home page before the feed"};
     play(warm, 1.0);
     const double before = residentMiB();
@@ -174,8 +170,11 @@ int main(int argc, char** argv) {
     const size_t atHome = picturesIn();
     runner.runText("back\n");
     play(dialog, 4.0);
-    if (!runner.runText("tap @tuichu_view/more_apps\n", &error)) std::printf("(no app page: %s)\n", error.c_str());
+    if (!ScriptRunner::find("tuichu_view")) std::printf("promo feed: the back key opened no exit dialog\n");
+    if (!runner.runText("tap @tuichu_view/tuichu_shu/more_apps\n", &error))
+        std::printf("promo feed: no app page: %s\n", error.c_str());
     play(page, 4.0);
+    if (!ScriptRunner::find("app_view")) std::printf("promo feed: the app page did not open\n");
 
     const double peak = std::max({home.peakMiB, dialog.peakMiB, page.peakMiB});
     std::printf("promo feed: 3 lists of 60 apps, %d x %d icons, %s; %zu icons in after the home page, %zu in the end\n",
