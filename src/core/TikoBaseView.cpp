@@ -5,6 +5,7 @@
 
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -107,7 +108,9 @@ void TikoBaseView::addGrayLayer() {
 bool TikoBaseView::getIsClickNode(Node* node, const Vec2& point) {
     if (!canBeHit(node)) return false;
     const Vec2 local = node->getParent() ? node->getParent()->convertToNodeSpace(point) : point;
-    return node->getBoundingBox().containsPoint(local);
+    if (node->getBoundingBox().containsPoint(local)) return true;
+    // A control with a small picture takes touches over its whole widened area.
+    return TouchArea::claimsInMargin(node, point);
 }
 
 bool TikoBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size) {

@@ -63,7 +63,9 @@ public:
     // The dimming backdrop "grayLayer": covers the window, fades in over 0.5 s.
     void addGrayLayer();
     // Whether a window point hits the node: false when it is null, hidden,
-    // transparent or inside a hidden ancestor. Edges count as inside.
+    // transparent or inside a hidden ancestor. Edges count as inside. A
+    // widened control (TouchArea::widen) is also hit in the margin of its
+    // touch area that it claims (TouchArea::claimsInMargin).
     bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
     // As getIsClickNode, with a square of side size around the point that must overlap the node.
     bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);

@@ -8,6 +8,7 @@
 #include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -112,6 +113,8 @@ void TikoButtonLayer::onRun() {
     nextMenu->setName("next_menu");
     nextMenu->setPosition(0.f, 0.f);
     addChild(nextMenu);
+    // The next button breathes down to 0.8 of its size: its touch area does not.
+    for (MenuItemImage* item : {home, musicOn, musicOff, common, map, setOn, setOff, next}) TouchArea::widen(item);
 
     // 3. The band a display cut-out takes at the top.
     const Size win = Director::getInstance()->getVisibleSize();

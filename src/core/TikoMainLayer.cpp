@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "core/TikoBaseView.h"
 #include "engine/base/TestResets.h"
 
 LayerInstance<TikoMainLayer> TikoMainLayer::instance_;
@@ -20,8 +21,26 @@ const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &Ti
 }
 #endif
 
+namespace {
+
+// Moves the page's background by dy, when the page is a view that has one.
+void shiftBackground(engine::Node* page, float dy) {
+    auto* view = dynamic_cast<TikoBaseView*>(page);
+    engine::Node* bg = view ? view->getUIBgNode() : nullptr;
+    if (bg && dy != 0.f) bg->setPositionY(bg->getPositionY() + dy);
+}
+
+}  // namespace
+
 void TikoMainLayer::addUINode(engine::Node* page) {
     if (!page) return;
     addChild(page);
     setUINode(page);
+    shiftBackground(page, -getPositionY());
+}
+
+void TikoMainLayer::liftPage(float y) {
+    const float dy = y - getPositionY();
+    setPositionY(y);
+    shiftBackground(getUINode(), -dy);
 }
