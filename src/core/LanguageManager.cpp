@@ -4,7 +4,9 @@
 #include <cstdlib>  // strtol: the host's answer is read like atoi, without its overflow
 
 #include "bridge/TikoSDKManager.h"
+#include "core/SearchFolders.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "state/TikoLocalManager.h"
 
 LanguageManager* LanguageManager::instance_ = nullptr;
@@ -36,7 +38,21 @@ void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
         return;
     }
     current_ = language;
+    applySearchPath();
     TikoLocalManager::getInstance()->onWriteLocal_Language();
+}
+
+void LanguageManager::applySearchPath() const {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    std::vector<std::string> paths;
+    const std::string mine = kLanguageFolders[current_];
+    if (!mine.empty()) paths.push_back(mine);
+    for (const std::string& path : files.getSearchPaths()) {
+        bool language = false;
+        for (const char* folder : kLanguageFolders) language = language || (*folder && path == folder);
+        if (!language) paths.push_back(path);
+    }
+    if (paths != files.getSearchPaths()) files.setSearchPaths(paths);
 }
 
 void LanguageManager::onHostLanguage(int language) {
