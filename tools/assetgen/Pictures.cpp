@@ -171,12 +171,15 @@ void addPictureJobs(Generator& gen, std::vector<Job>& jobs) {
         const int own = Words::ownLanguage(svg);
         for (int lang = 1; lang <= kLanguageCount; ++lang) {
             if (lang != own && !*kLanguageFolders[lang]) continue;
-            jobs.push_back([&gen, rel, svg, lang, own]() {
-                std::string filled, error;
-                if (!gen.words().fill(svg, lang, filled, error)) {
-                    gen.fail(rel + ": " + error);
-                    return;
-                }
+            // Filled here, on one thread: the words are measured by drawing
+            // them, and text drawn on several threads at once may measure a
+            // pixel apart, which would make the pictures differ from run to run.
+            std::string filled, error;
+            if (!gen.words().fill(svg, lang, filled, error)) {
+                gen.fail(rel + ": " + error);
+                continue;
+            }
+            jobs.push_back([&gen, rel, filled, lang, own]() {
                 Image image = gen.renderText(rel, filled, gen.palette().tokens(0, 0), 0, 0);
                 std::string name = pictureName(rel);
                 if (lang != own) {
