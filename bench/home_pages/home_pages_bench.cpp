@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GameBench.h"
-#include "core/HomeView.h"
-#include "core/LogoView.h"
 #include "engine/base/Log.h"
+#include "pages/HomeView.h"
+#include "pages/LogoView.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "GameBench.h"
-#include "core/MapView.h"
-#include "core/SelectRoleView.h"
+#include "pages/MapView.h"
+#include "pages/SelectRoleView.h"
 
 namespace {
 

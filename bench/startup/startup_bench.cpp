@@ -14,8 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
@@ -24,6 +23,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 
 namespace {
 
@@ -131,11 +131,11 @@ int main() {
     std::string error;
     const bool ok = runner.runText(lines, &error);
     const ScriptRunner::FrameStats& stats = runner.getFrameStats();
-    std::printf("flow: %s; %ld frames, slowest %.2f ms CPU (script line %d), mean %.2f ms (target <= 16 ms)\n",
-                ok ? "played to the end" : error.c_str(), stats.frames, stats.maxCpuMs, stats.maxFrameLine,
-                stats.frames ? stats.totalCpuMs / double(stats.frames) : 0.0);
+    std::printf("flow: %s; %ld frames, slowest %.2f ms (script line %d), mean %.2f ms (target <= 16 ms)\n",
+                ok ? "played to the end" : error.c_str(), stats.frames, stats.maxMs, stats.maxFrameLine,
+                stats.frames ? stats.totalMs / double(stats.frames) : 0.0);
     for (const ScriptRunner::SlowFrame& f : stats.overBudget)
-        std::printf("flow: frame at %.3f s took %.2f ms CPU (script line %d)\n", f.time, f.cpuMs, f.line);
+        std::printf("flow: frame at %.3f s took %.2f ms (script line %d)\n", f.time, f.ms, f.line);
     TikoApp::shutdown();
     std::filesystem::remove_all(fresh);
     return 0;

@@ -59,10 +59,14 @@ struct LoadState {
     std::vector<std::string> files;  // full paths being loaded, outermost first
 };
 
-Node* emptyNode() {
-    Node* n = Node::create();
-    return n;
-}
+// The empty node standing in for a layout that failed: a plain node, told
+// apart only by its class.
+class NotLoadedNode : public Node {
+public:
+    static NotLoadedNode* create() { return finishCreate(new NotLoadedNode()); }
+};
+
+Node* emptyNode() { return NotLoadedNode::create(); }
 
 Node* loadFile(const std::string& file, LoadState& state, LayoutTimeline** timeline);
 
@@ -515,6 +519,8 @@ Node* LayoutReader::createNodeFromString(const std::string& json, const std::str
     LoadState state;
     return buildFromText(json, name, state, timeline);
 }
+
+bool LayoutReader::isLoaded(const Node* root) { return root && !dynamic_cast<const NotLoadedNode*>(root); }
 
 Action* LayoutReader::createTimelineAction(LayoutTimeline* timeline, bool loop) {
     if (!timeline) return nullptr;

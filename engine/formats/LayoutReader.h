@@ -50,6 +50,9 @@ public:
     // The same from a document in memory; name only appears in log lines.
     static Node* createNodeFromString(const std::string& json, const std::string& name,
                                       LayoutTimeline** timeline = nullptr);
+    // false for the empty node that a missing or broken file gives (and for
+    // null): a view that cannot work without its layout asks this first.
+    static bool isLoaded(const Node* root);
 
     // --- Listing ---------------------------------------------------------
     // Every picture the file will load, without building anything: sprite

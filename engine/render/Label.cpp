@@ -11,8 +11,8 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Texture2D.h"
 
-#ifndef SALON_BUNDLED_FONT
-#define SALON_BUNDLED_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#ifndef ENGINE_BUNDLED_FONT
+#define ENGINE_BUNDLED_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 #endif
 
 namespace engine {
@@ -51,7 +51,7 @@ Label* Label::create(const std::string& text, float fontSize, const std::string&
 
 std::string Label::defaultFontPath() {
     const std::string found = FileUtils::getInstance().fullPathForFilename("fonts/DejaVuSans.ttf");
-    return found.empty() ? std::string(SALON_BUNDLED_FONT) : found;
+    return found.empty() ? std::string(ENGINE_BUNDLED_FONT) : found;
 }
 
 void Label::setString(const std::string& text) {

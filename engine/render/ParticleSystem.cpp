@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>  // cos, sin, atan2 for emission angles and spin
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 #include "engine/formats/PropertyList.h"
@@ -54,6 +55,12 @@ Texture2D* loadParticleTexture(const std::string& name, const std::string& dir) 
     return TextureCache::getInstance().addImage(FileUtils::getInstance().pathBeside(name, dir));  // logs a missing name
 }
 
+// Files whose clamp was logged: once per file, however often it is played.
+std::unordered_set<std::string>& reportedClamps() {
+    static auto* files = new std::unordered_set<std::string>();  // never destroyed; main thread only
+    return *files;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -66,14 +73,21 @@ BlendMode ParticleConfig::blendMode() const {
     return BlendMode::Alpha;  // 770/771 and anything we do not know
 }
 
-bool ParticleConfig::fromPlist(const PlistValue& d, ParticleConfig& out, std::string* error) {
+bool ParticleConfig::fromPlist(const PlistValue& d, ParticleConfig& out, std::string* error, std::string* clamped) {
     if (!d.isDict()) {
         if (error) *error = d.isValid() ? "the root is not a dict" : "unreadable property list";
         return false;
     }
+    if (clamped) clamped->clear();
+    const auto noteClamp = [clamped](const char* key) {
+        if (clamped) *clamped += (clamped->empty() ? "" : ", ") + std::string(key);
+    };
     ParticleConfig c;  // defaults for every missing key
     c.maxParticles = std::max(0, readInt(d, "maxParticles", c.maxParticles));
-    if (c.maxParticles > kParticleLimit) c.maxParticles = kParticleLimit;
+    if (c.maxParticles > kParticleLimit) {
+        c.maxParticles = kParticleLimit;
+        noteClamp("maxParticles");
+    }
     c.duration = readFloat(d, "duration", c.duration);
     c.lifespan = readFloat(d, "particleLifespan", c.lifespan);
     c.lifespanVariance = readFloat(d, "particleLifespanVariance", c.lifespanVariance);
@@ -104,6 +118,22 @@ bool ParticleConfig::fromPlist(const PlistValue& d, ParticleConfig& out, std::st
     c.startSizeVariance = readFloat(d, "startParticleSizeVariance", c.startSizeVariance);
     c.finishSize = readFloat(d, "finishParticleSize", c.finishSize);
     c.finishSizeVariance = readFloat(d, "finishParticleSizeVariance", c.finishSizeVariance);
+    // Base and variance together stay within the limit; a finish size of -1 keeps its meaning.
+    const auto clampSize = [&](float& size, float& variance, const char* key) {
+        const float base = std::min(size, kSizeLimit);
+        const float spread = std::min(std::fabs(variance), kSizeLimit - std::max(0.f, base));
+        if (base != size || spread != std::fabs(variance)) noteClamp(key);
+        size = base;
+        variance = spread;
+    };
+    clampSize(c.startSize, c.startSizeVariance, "startParticleSize");
+    if (c.finishSize != -1.f) clampSize(c.finishSize, c.finishSizeVariance, "finishParticleSize");
+    const float largest = std::max(c.startSize + c.startSizeVariance,
+                                   c.finishSize == -1.f ? 0.f : c.finishSize + c.finishSizeVariance);
+    if (largest > 0.f && static_cast<float>(c.maxParticles) * largest * largest > kAreaLimit) {
+        c.maxParticles = std::max(1, static_cast<int>(kAreaLimit / (largest * largest)));
+        noteClamp("the area of all particles");
+    }
 
     static const char* const kChannels[4] = {"Red", "Green", "Blue", "Alpha"};
     for (int i = 0; i < 4; ++i) {
@@ -157,11 +187,14 @@ ParticleSystem* ParticleSystem::createWithData(const std::string& plistText, con
     system->sourceFile_ = sourceName;
     const PlistValue root = PropertyList::parse(plistText, sourceName);
     ParticleConfig config;
-    std::string error;
-    if (!ParticleConfig::fromPlist(root, config, &error)) {
+    std::string error, clamped;
+    if (!ParticleConfig::fromPlist(root, config, &error, &clamped)) {
         log("ParticleSystem: %s gives an empty system: %s", sourceName.c_str(), error.c_str());
         return system;
     }
+    if (!clamped.empty() && reportedClamps().insert(sourceName).second)
+        log("ParticleSystem: %s asks for more than is drawn (%s); clamped to %d particles of at most %.0f points",
+            sourceName.c_str(), clamped.c_str(), config.maxParticles, double(ParticleConfig::kSizeLimit));
     system->initWithConfig(config, loadParticleTexture(config.textureFileName, textureDir));
     return system;
 }

@@ -63,10 +63,20 @@ struct ParticleConfig {
     float emissionRate() const { return lifespan > 0.f ? maxParticles / lifespan : 0.f; }
     BlendMode blendMode() const;
 
-    // Most particles a file may ask for; larger counts are clamped.
-    static constexpr int kParticleLimit = 10000;
-    // Reads a plist dict; false (with the reason in *error) when it is not a dict.
-    static bool fromPlist(const PlistValue& dict, ParticleConfig& out, std::string* error);
+    // Most particles a file may ask for, the largest particle (base plus
+    // variance, in points), and the most area all of them may cover at once
+    // (count x largest size², square points): a file asking for more has its
+    // count, then its sizes, then its count again clamped. All stand far above
+    // what effects need (our own files: at most 960 particles, 76 points, and
+    // some 2 million square points if all were alive at their largest) and
+    // keep a hostile file's frame cheap, as drawing costs about the area filled.
+    static constexpr int kParticleLimit = 2000;
+    static constexpr float kSizeLimit = 256.f;
+    static constexpr float kAreaLimit = 1000.f * 128.f * 128.f;
+    // Reads a plist dict; false (with the reason in *error) when it is not a
+    // dict. The keys that were clamped, if any, go to *clamped ("" when none).
+    static bool fromPlist(const PlistValue& dict, ParticleConfig& out, std::string* error,
+                          std::string* clamped = nullptr);
 };
 
 class ParticleSystem : public Node {

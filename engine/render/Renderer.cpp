@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -94,9 +95,12 @@ bool Renderer::open(const RendererOptions& options) {
     pointsW_ = options.width;
     pointsH_ = options.height;
     const Uint32 baseFlags = (options.highDpi ? Uint32(SDL_WINDOW_ALLOW_HIGHDPI) : 0u) | Uint32(SDL_WINDOW_SHOWN);
-    const bool software = options.software || (std::getenv("SALON_SOFTWARE_RENDERER") != nullptr);
+    const AppIdentity& app = getAppIdentity();
+    const std::string& forceSoftware = app.softwareRendererVariable;
+    const bool software = options.software || (!forceSoftware.empty() && std::getenv(forceSoftware.c_str()) != nullptr);
+    const std::string& title = options.title.empty() ? app.windowTitle : options.title;
     if (!software) {
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pointsW_,
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pointsW_,
                                    pointsH_, baseFlags | SDL_WINDOW_OPENGL);
         if (window_) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -112,7 +116,7 @@ bool Renderer::open(const RendererOptions& options) {
         }
     }
     if (!renderer_) {
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pointsW_,
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pointsW_,
                                    pointsH_, baseFlags);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) {

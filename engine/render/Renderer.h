@@ -31,7 +31,7 @@ struct RendererOptions {
     bool software = false;        // skip GL and use SDL's software renderer
     bool highDpi = true;          // draw at the window's pixel size
     bool vsync = false;
-    std::string title = "salon";
+    std::string title;            // "" = the app identity's window title
 };
 
 class Renderer : public RenderQueue, public FrameRenderer {

@@ -119,6 +119,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         ++stats_.hits;
         return it->second;
     }
+    if (failed_.count(path)) return nullptr;  // logged when it failed
     // One decode path: a prefetch in flight hands over the worker's result, or
     // is cancelled and decoded here, never both.
     Taken taken = takeInFlight(path);
@@ -129,10 +130,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         } else {
             ++stats_.misses;
             texture = loader_(path);
-            if (!texture) log("TextureCache: cannot decode %s", path.c_str());
         }
-    } else if (!texture) {
-        log("TextureCache: cannot decode %s", path.c_str());
+    }
+    if (!texture && loader_) {
+        failed_.insert(path);
+        log("TextureCache: cannot decode %s; not tried again until the next purge", path.c_str());
     }
     if (texture) cacheDecoded(path, texture);
     if (taken.inFlight) settleTaken(taken, texture);
@@ -147,6 +149,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+    failed_.clear();  // a page change may bring the files back
     // Textures a prefetch holds have a second reference, so they stay.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
@@ -172,6 +175,7 @@ Texture2D* TextureCache::nextToUpload() {
 void TextureCache::removeAllTextures() {
     cancelAllPrefetches();
     toUpload_.clear();
+    failed_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }
@@ -224,7 +228,7 @@ TextureCache::PrefetchId TextureCache::prefetch(const std::vector<std::string>& 
             log("TextureCache: prefetch: picture not found: %s", name.c_str());
             continue;
         }
-        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        if (std::find(seen.begin(), seen.end(), path) != seen.end() || failed_.count(path)) continue;
         seen.push_back(path);
         auto cached = textures_.find(path);
         if (cached != textures_.end()) {
@@ -302,6 +306,7 @@ void TextureCache::deliverPrefetched() {
                 ++stats_.prefetchDecodes;
             }
         }
+        if (!texture) failed_.insert(job->path);  // the worker logged it
         settle(state.batches, job->waiters, texture, due);
     }
     runDone(due);

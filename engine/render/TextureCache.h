@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -32,7 +33,8 @@ public:
     static TextureCache& getInstance();
 
     // Resolves name through the search paths. Null, with a log line naming
-    // the file, when it is missing or cannot be decoded.
+    // the file, when it is missing or cannot be decoded. A file that would not
+    // decode is not tried again (nor logged) until the next purge.
     Texture2D* addImage(const std::string& name);
     // A picture decoded elsewhere (a download), kept under key; replaces an
     // older texture with that key. Null for an empty image.
@@ -107,6 +109,7 @@ private:
 
     std::unordered_map<std::string, Texture2D*> textures_;  // key: full path; retained
     std::deque<std::string> toUpload_;                      // paths prefetched, not yet offered
+    std::unordered_set<std::string> failed_;                // full paths that would not decode; purges forget them
     Loader loader_;
     Stats stats_;
     std::unique_ptr<Prefetcher> prefetcher_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,11 +12,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
-constexpr int kApplicationId = 0x53414C4E;  // "SALN" in the file header marks a file as ours
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 100;         // another process holding the file must not stall start-up
 
@@ -66,6 +67,38 @@ int run(sqlite3* db, const char* sql, std::string* firstColumn = nullptr) {
 }
 
 bool isLockError(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+bool isEmptyFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// SQLite keeps its log and shared memory beside the store; something there
+// that is not a file (a folder, say) makes every open fail.
+std::string strayCompanion(const std::string& path) {
+    for (const char* suffix : {"-shm", "-wal"}) {
+        struct stat st {};
+        const std::string companion = path + suffix;
+        if (::lstat(companion.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return companion;
+    }
+    return "";
+}
+
+// A path as the path part of a file: URI, with every byte outside the unreserved set escaped.
+std::string uriPath(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
 }  // namespace
 
 KeyValueStore& KeyValueStore::getInstance() {
@@ -74,19 +107,22 @@ KeyValueStore& KeyValueStore::getInstance() {
 }
 
 std::string KeyValueStore::defaultDataDirectory() {
+    const std::string& name = getAppIdentity().dataFolder;
     std::string dir;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (xdg && xdg[0] == '/') {
-        dir = std::string(xdg) + "/salon";
+        dir = std::string(xdg) + "/" + name;
     } else if (home && home[0] == '/') {
-        dir = std::string(home) + "/.local/share/salon";
+        dir = std::string(home) + "/.local/share/" + name;
     } else {
-        dir = "salon-data";
+        dir = name + "-data";
     }
     if (!makeDirectories(dir)) log("store: cannot create the data directory %s", dir.c_str());
     return dir;
 }
+
+std::string KeyValueStore::fileName() { return getAppIdentity().storeFile; }
 
 KeyValueStore::~KeyValueStore() { close(); }
 
@@ -95,7 +131,9 @@ void KeyValueStore::close() {
     if (db_) sqlite3_close_v2(db_);  // the last connection checkpoints and removes the WAL
     db_ = nullptr;
     path_.clear();
-    persistent_ = false;
+    open_ = false;
+    inMemory_ = false;
+    kept_.clear();
 }
 
 bool KeyValueStore::open(const std::string& directory) {
@@ -103,7 +141,19 @@ bool KeyValueStore::open(const std::string& directory) {
     std::string dir = directory.empty() ? std::string(".") : directory;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (!makeDirectories(dir)) log("store: cannot create the data directory %s", dir.c_str());
-    const std::string path = dir + "/" + kFileName;
+    const std::string path = dir + "/" + fileName();
+    open_ = true;
+
+    if (const std::string stray = strayCompanion(path); !stray.empty()) {
+        // Moving the store aside would not help: the next file would fail the same way.
+        path_ = path;
+        const bool read = openForReading(path);
+        log("store: %s is not a file, so %s takes no writes; %s, and this session's values are kept in memory "
+            "until exit", stray.c_str(), path.c_str(), read ? "its values are read" : "nothing could be read from it");
+        inMemory_ = true;
+        return false;
+    }
+    if (isEmptyFile(path)) log("store: %s is empty (zero bytes, cut short?); starting a fresh store", path.c_str());
 
     OpenResult result = openFile(path);
     if (result == OpenResult::Ok) return true;
@@ -112,21 +162,45 @@ bool KeyValueStore::open(const std::string& directory) {
         result = openFile(path);
         if (result == OpenResult::Ok) return true;
     }
-    // The file cannot be used at all: keep this session's values in memory
-    // so that the game still behaves, and try the file again next launch.
-    log("store: %s cannot be used%s; values are kept in memory until exit", path.c_str(),
-        result == OpenResult::Locked ? " (locked by another process)" : "");
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-        run(db_, kCreateTable) == SQLITE_OK && prepareStatements()) {
-        path_ = path;
-        return false;
+    // The file takes no writes: read what it holds (unless another process
+    // holds it), keep this session's values in memory so that the game still
+    // behaves, and try the file again next launch.
+    const bool read = result == OpenResult::Unusable && fileExists(path) && openForReading(path);
+    log("store: %s cannot be used%s; %svalues are kept in memory until exit", path.c_str(),
+        result == OpenResult::Locked ? " (locked by another process)" : "",
+        read ? "its values are read, and this session's " : "");
+    path_ = path;
+    inMemory_ = true;
+    return false;
+}
+
+bool KeyValueStore::openForReading(const std::string& path) {
+    // Read-only first, so that a log another process left is read too; then
+    // as an unchanging file, which needs no -shm or -wal beside it.
+    for (const char* mode : {"mode=ro", "mode=ro&immutable=1"}) {
+        const std::string uri = "file:" + uriPath(path) + "?" + mode;
+        sqlite3* db = nullptr;
+        std::string appId, check;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            if (run(db, "PRAGMA application_id", &appId) == SQLITE_OK && std::atoi(appId.c_str()) == getAppIdentity().storeApplicationId &&
+                run(db, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
+                db_ = db;
+                path_ = path;
+                if (prepareStatements()) return true;
+                finalizeStatements();
+                db_ = nullptr;
+            }
+        }
+        sqlite3_close_v2(db);
     }
-    close();
     return false;
 }
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     sqlite3* db = nullptr;
+    // The file header's application id marks a file as the app's own.
+    const int applicationId = getAppIdentity().storeApplicationId;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string problem;
     if (rc == SQLITE_OK) {
@@ -147,9 +221,9 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
             char init[256];
             std::snprintf(init, sizeof init,
                           "BEGIN IMMEDIATE; %s; PRAGMA application_id=%d; PRAGMA user_version=%d; COMMIT", kCreateTable,
-                          kApplicationId, kSchemaVersion);
+                          applicationId, kSchemaVersion);
             if ((rc = sqlite3_exec(db, init, nullptr, nullptr, nullptr)) != SQLITE_OK) problem = "initialising";
-        } else if (std::atoi(appId.c_str()) != kApplicationId) {
+        } else if (std::atoi(appId.c_str()) != applicationId) {
             problem = "not a store of this game";
             rc = SQLITE_OK;
         } else if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK || check != "ok") {
@@ -160,15 +234,17 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
         problem = "open";
     }
 
+    if (problem.empty() && sqlite3_db_readonly(db, "main") == 1) {
+        problem = "read-only";  // SQLite opened a write-protected file for reading only
+        rc = SQLITE_READONLY;
+    }
     if (problem.empty()) {
         db_ = db;
         path_ = path;
-        persistent_ = true;
         if (prepareStatements()) return OpenResult::Ok;
         finalizeStatements();
         db_ = nullptr;
         path_.clear();
-        persistent_ = false;
         problem = "schema";
         rc = sqlite3_errcode(db);
     }
@@ -221,6 +297,11 @@ void KeyValueStore::finalizeStatements() {
 }
 
 bool KeyValueStore::read(const std::string& key, Kind kind, int& out) const {
+    if (auto kept = kept_.find(key); kept != kept_.end()) {
+        if (kept->second.removed || kept->second.kind != kind) return false;
+        out = kept->second.value;
+        return true;
+    }
     if (!select_) return false;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bool found = false;
@@ -240,15 +321,31 @@ bool KeyValueStore::read(const std::string& key, Kind kind, int& out) const {
     return found;
 }
 
+void KeyValueStore::keepInMemory(const std::string& key, const Kept& kept, const char* failure) {
+    if (!inMemory_) {
+        log("store: %s takes no writes (%s: %s); this session's values are kept in memory until exit",
+            path_.c_str(), key.c_str(), failure);
+        inMemory_ = true;  // no more writes to the file: each would fail again, some after a wait
+    }
+    kept_[key] = kept;
+}
+
 void KeyValueStore::write(const std::string& key, Kind kind, int value) {
-    if (!upsert_) {
+    if (!open_) {
         log("store: not open; %s is not written", key.c_str());
+        return;
+    }
+    if (inMemory_ || !upsert_) {
+        keepInMemory(key, Kept{kind, value, false}, "not open");
         return;
     }
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
     sqlite3_bind_int(upsert_, 3, value);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) log("store: cannot write %s (%s)", key.c_str(), sqlite3_errmsg(db_));
+    if (sqlite3_step(upsert_) != SQLITE_DONE) {
+        const std::string failure = sqlite3_errmsg(db_);
+        keepInMemory(key, Kept{kind, value, false}, failure.c_str());
+    }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
 }
@@ -268,9 +365,16 @@ void KeyValueStore::setBool(const std::string& key, bool value) { write(key, Kin
 void KeyValueStore::setInt(const std::string& key, int value) { write(key, Kind::Int, value); }
 
 void KeyValueStore::remove(const std::string& key) {
-    if (!delete_) return;
+    if (!open_) return;
+    if (inMemory_ || !delete_) {
+        keepInMemory(key, Kept{Kind::Int, 0, true}, "not open");
+        return;
+    }
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(delete_) != SQLITE_DONE) log("store: cannot remove %s (%s)", key.c_str(), sqlite3_errmsg(db_));
+    if (sqlite3_step(delete_) != SQLITE_DONE) {
+        const std::string failure = sqlite3_errmsg(db_);
+        keepInMemory(key, Kept{Kind::Int, 0, true}, failure.c_str());
+    }
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
 }
@@ -281,22 +385,29 @@ bool KeyValueStore::contains(const std::string& key) const {
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
-    std::vector<Entry> out;
-    if (!db_) return out;
+    std::map<std::string, Entry> found;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
         log("store: cannot list the keys (%s)", sqlite3_errmsg(db_));
-        return out;
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
         const unsigned char* key = sqlite3_column_text(stmt, 0);
         const int kind = sqlite3_column_int(stmt, 1);
         if (!key || (kind != static_cast<int>(Kind::Bool) && kind != static_cast<int>(Kind::Int))) continue;
         const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
         if (v < INT_MIN || v > INT_MAX) continue;
-        out.push_back(Entry{reinterpret_cast<const char*>(key), kind == static_cast<int>(Kind::Bool), static_cast<int>(v)});
+        const std::string name = reinterpret_cast<const char*>(key);
+        found[name] = Entry{name, kind == static_cast<int>(Kind::Bool), static_cast<int>(v)};
     }
-    sqlite3_finalize(stmt);
+    sqlite3_finalize(stmt);  // finalize(nullptr) is a no-op
+    for (const auto& [key, kept] : kept_) {
+        if (kept.removed)
+            found.erase(key);
+        else
+            found[key] = Entry{key, kept.kind == Kind::Bool, kept.value};
+    }
+    std::vector<Entry> out;
+    for (auto& entry : found) out.push_back(std::move(entry.second));
     return out;
 }
 

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "DesktopHost.h"
+#include "app/TikoApp.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
@@ -26,6 +25,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 
 using namespace engine;
 
@@ -326,11 +326,11 @@ int runGame(Options& o, const std::string& assets) {
         for (const std::string& file : runner.getWrittenFiles()) std::printf("saved %s\n", file.c_str());
         const ScriptRunner::FrameStats& stats = runner.getFrameStats();
         if (o.timings)
-            std::printf("salon: %ld frames, frame CPU max %.2f ms (line %d), mean %.2f ms\n", stats.frames,
-                        stats.maxCpuMs, stats.maxFrameLine, stats.frames ? stats.totalCpuMs / double(stats.frames) : 0.0);
+            std::printf("salon: %ld frames, frame time (update, draw and present) max %.2f ms (line %d), mean %.2f ms\n",
+                        stats.frames, stats.maxMs, stats.maxFrameLine, stats.frames ? stats.totalMs / double(stats.frames) : 0.0);
         if (o.timings)
             for (const ScriptRunner::SlowFrame& f : stats.overBudget)
-                std::printf("salon: frame at %.3f s took %.2f ms CPU (line %d)\n", f.time, f.cpuMs, f.line);
+                std::printf("salon: frame at %.3f s took %.2f ms (line %d)\n", f.time, f.ms, f.line);
     } else {
         if (o.frames < 0 && o.headless) o.frames = 180;
         bool running = true;

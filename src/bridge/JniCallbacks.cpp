@@ -3,8 +3,6 @@
 // host called it. The exported names follow JNI's naming for the configured
 // package (SALON_JNI_NAME). Declared with jobject so that the Java side may
 // declare them static (a jclass arrives) or as instance methods.
-#ifdef SALON_JNI
-
 #include <jni.h>
 
 #include "bridge/HostBridge.h"
@@ -31,5 +29,3 @@ SALON_CALLBACK(ADSplashActivity, onSplashClose, SplashClose)
 extern "C" JNIEXPORT void JNICALL SALON_JNI_NAME(APPListManager, setAppList)(JNIEnv* env, jobject, jstring list) {
     HostBridge::deliver(HostCallback::AppList, JniHost::toUtf8(env, list));
 }
-
-#endif  // SALON_JNI

@@ -1,5 +1,3 @@
-#ifdef SALON_JNI
-
 #include "bridge/JniHost.h"
 
 #include <atomic>
@@ -214,5 +212,3 @@ extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
     if (HostBridge::getInstance()->getHost() == JniHost::getInstance()) HostBridge::getInstance()->setHost(nullptr);
     JniHost::detachVm();
 }
-
-#endif  // SALON_JNI

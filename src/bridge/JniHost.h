@@ -4,10 +4,8 @@
 // modified UTF-8, so characters outside the BMP survive both ways. Every local
 // reference made during a call is released before it returns, and a pending
 // Java exception is logged and cleared so the next JNI call is legal.
-// Built only into the JNI library (SALON_JNI); elsewhere this file is empty.
+// Built only into the JNI library (bridge/JniLibrary.cmake).
 #pragma once
-
-#ifdef SALON_JNI
 
 #include <jni.h>
 
@@ -49,5 +47,3 @@ private:
     std::mutex mutex_;              // guards reported_
     std::set<std::string> reported_;  // missing methods already logged once
 };
-
-#endif  // SALON_JNI

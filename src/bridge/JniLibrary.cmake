@@ -70,7 +70,6 @@ endfunction()
 # A static library linked into a shared one must be position independent.
 set_property(TARGET engine salon_game PROPERTY POSITION_INDEPENDENT_CODE ON)
 add_library(salon_jni_objects OBJECT ${CMAKE_CURRENT_LIST_DIR}/JniHost.cpp ${CMAKE_CURRENT_LIST_DIR}/JniCallbacks.cpp)
-target_compile_definitions(salon_jni_objects PUBLIC SALON_JNI=1)
 target_include_directories(salon_jni_objects PUBLIC ${JNI_INCLUDE_DIRS} ${SALON_JNI_GENERATED})
 target_link_libraries(salon_jni_objects PUBLIC salon_game)
 set_property(TARGET salon_jni_objects PROPERTY POSITION_INDEPENDENT_CODE ON)

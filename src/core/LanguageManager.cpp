@@ -3,8 +3,8 @@
 
 #include <cstdlib>  // strtol: the host's answer is read like atoi, without its overflow
 
-#include "bridge/TikoSDKManager.h"
 #include "core/SearchFolders.h"
+#include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "state/TikoLocalManager.h"
@@ -39,7 +39,7 @@ void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
     }
     current_ = language;
     applySearchPath();
-    TikoLocalManager::getInstance()->onWriteLocal_Language();
+    TikoLocalManager::getInstance()->onWriteLocal_Language(static_cast<int>(current_));
 }
 
 void LanguageManager::applySearchPath() const {

@@ -49,7 +49,12 @@ TikoBaseView::~TikoBaseView() { unregisterTouchListener(); }
 
 bool TikoBaseView::init() {
     onRun();
-    return true;
+    return !buildFailed_;
+}
+
+void TikoBaseView::failBuild(const char* view, const std::string& file) {
+    log("%s: %s did not load; the view is not shown", view, file.c_str());
+    buildFailed_ = true;
 }
 
 void TikoBaseView::registerTouchListener(int fixedPriority) {

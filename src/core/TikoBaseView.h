@@ -82,7 +82,7 @@ public:
 protected:
     TikoBaseView() = default;
     ~TikoBaseView() override;
-    bool init() override;  // calls onRun(); always succeeds
+    bool init() override;  // calls onRun(); false when onRun called failBuild
     void onEnter() override;
     void onExit() override;
 
@@ -93,6 +93,9 @@ protected:
     void registerTouchListener(int fixedPriority);
     void unregisterTouchListener();
     void setTouchListenerEnabled(bool enabled);
+    // For onRun: this view cannot work (its layout did not load), so create()
+    // gives null and callers skip it, as they skip any failed view. Logs file.
+    void failBuild(const char* view, const std::string& file);
 
 private:
     int effectTicks_ = 0;
@@ -101,5 +104,6 @@ private:
     engine::WeakPtr<engine::Node> uiBgNode_;
     engine::WeakPtr<engine::Node> callbackNode_;
     bool isClose_ = false;
+    bool buildFailed_ = false;
     engine::WeakPtr<engine::EventListenerTouchOneByOne> touchListener_;  // the dispatcher owns it
 };

@@ -6,10 +6,7 @@
 #include "engine/Director.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
-#include "locks/TikoLockManager.h"
 #include "state/TikoLocalManager.h"
-#include "promo/AppView.h"
-#include "promo/TuiChuView.h"
 
 using namespace engine;
 
@@ -60,7 +57,7 @@ void TikoBgLayer::onExit() {
 void TikoBgLayer::onBackKey() {
     if (!TikoLocalManager::getInstance()->getYinSiAgree()) return;  // the consent page is still up
     // The unlock overlay of a video that never reported back closes as a video closed early.
-    if (TikoLockManager::getInstance()->onGiveUpRewardVideo()) return;
+    if (giveUpWaitingUnlock()) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     if (Node* appView = scene->getChildByName("app_view")) {
@@ -71,14 +68,6 @@ void TikoBgLayer::onBackKey() {
     if (!exitView) return;
     exitView->setName("tuichu_view");
     scene->addChild(exitView);
-}
-
-bool TikoBgLayer::closePromotionAppView(Node* view) {
-    if (auto* page = dynamic_cast<AppView*>(view)) {
-        page->closeView();
-        return true;
-    }
-    return false;
 }
 
 #ifdef SALON_TESTING
@@ -96,5 +85,5 @@ Node* TikoBgLayer::createExitView() {
 #ifdef SALON_TESTING
     if (testExitViewBuilder()) return testExitViewBuilder()();
 #endif
-    return TuiChuView::create();
+    return makeExitDialog();
 }

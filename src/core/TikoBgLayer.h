@@ -38,9 +38,15 @@ protected:
 
 private:
     // The promotion views plug in here: closes the node when it is an app view
-    // (true), false otherwise; makes the exit dialog, null until it exists.
+    // (true), false otherwise; makes the exit dialog (TuiChuView). They stand
+    // above the framework, so the game defines both, in app/TikoPromoPlugs.cpp.
     static bool closePromotionAppView(engine::Node* view);
-    static engine::Node* createExitView();
+    static engine::Node* makeExitDialog();
+    static engine::Node* createExitView();  // a test's stand-in, else makeExitDialog()
+    // Closes the unlock's waiting overlay as a video closed early (true), or
+    // does nothing (false). The locks stand above the framework: defined in
+    // app/TikoLockPlugs.cpp.
+    static bool giveUpWaitingUnlock();
 
     engine::WeakPtr<engine::EventListenerKeyboard> keyListener_;  // the dispatcher owns it
     static TikoBgLayer* instance_;                                 // retained

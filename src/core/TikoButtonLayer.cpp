@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoEffectManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -18,7 +18,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "state/TikoData.h"
-#include "promo/MoreGamesBtnView.h"
 
 using namespace engine;
 
@@ -82,7 +81,7 @@ Node* TikoButtonLayer::createMoreGamesBtn() {
 #ifdef SALON_TESTING
     if (testMoreGamesMaker()) return testMoreGamesMaker()();
 #endif
-    return MoreGamesBtnView::create();
+    return makeMoreGamesBtn();
 }
 
 void TikoButtonLayer::onRun() {

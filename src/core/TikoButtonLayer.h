@@ -87,6 +87,10 @@ private:
     engine::MenuItemImage* makeButton(const char* picture, const char* name,
                                       void (TikoButtonLayer::*handler)(engine::Ref*));
     engine::Node* createMoreGamesBtn();
+    // The promotion's more-games button (MoreGamesBtnView). The promotion
+    // views stand above the framework: the game defines this, in
+    // app/TikoPromoPlugs.cpp.
+    static engine::Node* makeMoreGamesBtn();
     engine::Node* timerNode() const { return getChildByName("cc_node"); }
     // Stops the button, shows it when asked, and flies it to target turning to
     // angle; it turns upright in 0.1 s and hides at the end when hideAtEnd.

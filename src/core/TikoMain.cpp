@@ -1,13 +1,13 @@
 // The running scene's construction; see TikoMain.h.
 #include "core/TikoMain.h"
 
-#include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/SearchFolders.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
 #include "engine/platform/FileUtils.h"

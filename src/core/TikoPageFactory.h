@@ -6,7 +6,9 @@
 //
 // Design note: one table holds, per scene, the page's maker, its layout files
 // and the pictures it loads by name; a page's files are kept in the row that
-// makes it, so adding a page means writing both at once.
+// makes it, so adding a page means writing both at once. The pages stand
+// above the framework, so the framework only declares the table: the game
+// defines it, in app/TikoPageTable.cpp.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,15 @@ class Node;
 
 class TikoPageFactory {
 public:
+    struct PageRow {
+        CURRENTSCENE scene;
+        engine::Node* (*create)();
+        std::vector<std::string> layouts;   // loaded by the page and the views it adds
+        std::vector<std::string> pictures;  // loaded by name: sprites, skeleton atlases, effects of the build
+    };
+    // Every page of the game, in scene order (app/TikoPageTable.cpp).
+    static const std::vector<PageRow>& pageTable();
+
     // An autoreleased page (its onRun has built it), or null.
     static engine::Node* createPage(CURRENTSCENE scene);
 

@@ -44,7 +44,8 @@ public:
 
     // --- Loading ------------------------------------------------------------------
     // The layout's root, scaled for a w x h design canvas and aligned; an
-    // autoreleased node not yet added anywhere (an empty node when the file is missing).
+    // autoreleased node not yet added anywhere (an empty node when the file is
+    // missing or broken, which LayoutReader::isLoaded tells apart).
     static engine::Node* getNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, float w, float h);
     // The same on the narrow 680 x 1024 canvas.
     static engine::Node* getNodeFromStudio680_1024(std::string file, ALIGNTYPE align, SCALETYPE scale);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/LoadingView.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
@@ -21,7 +21,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
-#include "locks/TikoLockManager.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -51,7 +50,7 @@ void TikoScreenManager::resetInstance() {
 
 void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     endPrefetch();  // a change made under the cover replaces that change, and its prefetch
-    TikoLockManager::getInstance()->setOpenLock(nullptr);
+    forgetPendingUnlock();
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {
         running->runAction(Sequence::create(DelayTime::create(kChaYeDelay),

@@ -69,6 +69,9 @@ public:
     bool getScreenNodeVisible(engine::Node* node) const;
 
 private:
+    // The lock an unlock was started for is forgotten. The locks stand above
+    // the framework: defined in app/TikoLockPlugs.cpp.
+    static void forgetPendingUnlock();
     TikoScreenManager() = default;
     void startPrefetch();  // the cover's step after the purge
     void endPrefetch();    // the page holds its own pictures now, or the change was replaced

@@ -39,13 +39,13 @@ void TikoSoundManager::onStopSound() {
     audio().stopAllEffects();
     loopEffects_.clear();  // the stop-all above has stopped them
     audio().setMusicVolume(0.f);
-    TikoLocalManager::getInstance()->onWriteLocal_Sound();
+    TikoLocalManager::getInstance()->onWriteLocal_Sound(getSoundFlag());
 }
 
 void TikoSoundManager::onPlaySound() {
     setSoundFlag(true);
     audio().setMusicVolume(1.f);
-    TikoLocalManager::getInstance()->onWriteLocal_Sound();
+    TikoLocalManager::getInstance()->onWriteLocal_Sound(getSoundFlag());
 }
 
 void TikoSoundManager::onPlayEffect(const char* file) {

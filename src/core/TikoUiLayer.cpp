@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "state/TikoData.h"
 
 TikoUiLayer* TikoUiLayer::instance_ = nullptr;

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <iterator>  // std::size
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "kits/TikoListIconView.h"
 #include "locks/LockView.h"
 #include "locks/VideoLoadingView.h"
 
@@ -54,8 +53,7 @@ constexpr size_t lockCount() {
 }
 static_assert(lockCount() == 56, "the lock table holds 56 locks");
 
-// Badge places, as fractions of the owner's box.
-constexpr float kIconBadgeX = 0.5f, kIconBadgeY = 0.4f;
+// A node's badge place, as fractions of its box.
 constexpr float kNodeBadgeX = 0.5f, kNodeBadgeY = 0.2f;
 
 // The padlock's wobble: out, across, back, home (degrees about where it was).
@@ -102,10 +100,6 @@ int TikoLockManager::eraseLocks(const std::string& name, int number) {
     return static_cast<int>(before - locks_.size());
 }
 
-bool TikoLockManager::getIconIsLock(TikoListIconView* icon) const {
-    return icon && isLocked(icon->getIconName(), icon->getIconNum());
-}
-
 bool TikoLockManager::getNodeIsLock(Node* node) const { return node && isLocked(node->getName(), node->getTag()); }
 
 // --- Padlocks ---------------------------------------------------------------------------------------
@@ -121,18 +115,8 @@ void TikoLockManager::addBadge(Node* owner, float fx, float fy) {
     owner->addChild(badge);
 }
 
-void TikoLockManager::addIconLock(TikoListIconView* icon) {
-    if (getIconIsLock(icon)) addBadge(icon, kIconBadgeX, kIconBadgeY);
-}
-
 void TikoLockManager::addNodeLock(Node* node) {
     if (getNodeIsLock(node)) addBadge(node, kNodeBadgeX, kNodeBadgeY);
-}
-
-void TikoLockManager::removeIconLock(TikoListIconView* icon) {
-    if (!icon) return;
-    eraseLocks(icon->getIconName(), icon->getIconNum());
-    icon->removeChildByName(LockView::kViewName, true);
 }
 
 void TikoLockManager::removeNodeLock(Node* node) {
@@ -143,7 +127,6 @@ void TikoLockManager::removeNodeLock(Node* node) {
 
 // --- Unlocking ----------------------------------------------------------------------------------------
 
-void TikoLockManager::onClickIconLock(TikoListIconView* icon) { startUnlock(icon); }
 
 void TikoLockManager::onClickNodeLock(Node* node) { startUnlock(node); }
 
@@ -196,8 +179,7 @@ void TikoLockManager::onRewardVideoClose(bool complete) {
 void TikoLockManager::finishUnlock() {
     Node* open = getOpenLock();
     if (!open) return;
-    if (auto* icon = dynamic_cast<TikoListIconView*>(open)) removeIconLock(icon);
-    else removeNodeLock(open);
+    if (!removeIconLockOf(open)) removeNodeLock(open);
     TikoEffectLayer::getInstance()->addParticle(kStarParticle, open);
     TikoSoundManager::getInstance()->onPlayEffect(kOpenSound);
     setOpenLock(nullptr);

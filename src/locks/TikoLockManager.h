@@ -87,6 +87,11 @@ private:
     void addBadge(engine::Node* owner, float fx, float fy);
     void startUnlock(engine::Node* node);
     void finishUnlock();
+    // The icon's lock taken off when node is a list icon (true). The icons
+    // stand above the locks, so this and the icon functions above are
+    // defined beside them, in kits/TikoIconLocks.cpp.
+    bool removeIconLockOf(engine::Node* node);
+    static constexpr float kIconBadgeX = 0.5f, kIconBadgeY = 0.4f;  // an icon's badge place, fractions of its box
 
     std::vector<LOCK_TYPE> locks_;
     engine::WeakPtr<engine::Node> openLock_;

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
+#include "app/TestReset.h"
+#include "app/TikoApp.h"
 #include "bridge/HostBridge.h"
-#include "core/TestReset.h"
-#include "core/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/storage/KeyValueStore.h"
@@ -49,6 +49,7 @@ bool GameDriver::start(const Options& options) {
     ownsDataDir_ = dataDir_.empty();
     if (ownsDataDir_) dataDir_ = makeTempDir();
     if (dataDir_.empty()) return false;
+    TikoApp::useIdentity();  // the seeded store is the one the game opens
     if (options.consentGiven) {
         engine::KeyValueStore store;
         store.open(dataDir_);

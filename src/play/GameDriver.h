@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bridge/HostInterface.h"
-#include "bridge/TestHost.h"
 #include "engine/base/Types.h"
 #include "play/ScriptRunner.h"
+#include "play/TestHost.h"
 
 namespace engine {
 class Node;

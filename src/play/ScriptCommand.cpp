@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>  // strtod: numbers must be whole words
 
-#include "bridge/TestHost.h"
+#include "play/TestHost.h"
 
 namespace {
 

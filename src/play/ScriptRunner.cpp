@@ -1,9 +1,9 @@
 // The script player; see ScriptRunner.h.
 #include "play/ScriptRunner.h"
 
-#include <time.h>  // clock_gettime: CPU time of a frame
 
 #include <algorithm>
+#include <chrono>  // the wall clock of a frame
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +11,8 @@
 #include <sstream>
 #include <thread>  // sleep_until while the network is busy
 
+#include "app/TikoApp.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "core/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
@@ -22,16 +21,11 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "play/SceneDump.h"
+#include "play/TestHost.h"
 
 using namespace engine;
 
 namespace {
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
-}
 
 // The folder and its parents; a folder that cannot be made shows as the write that fails.
 void makeDirectories(const std::string& path) {
@@ -83,15 +77,15 @@ void ScriptRunner::stepFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
         paceWhileBusy();
         const double clock = Director::getInstance()->getTotalTime();
-        const double before = threadCpuMs();
+        const auto before = std::chrono::steady_clock::now();
         hooks_.step();
-        const double ms = threadCpuMs() - before;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         if (ms > kFrameBudgetMs && stats_.overBudget.size() < 64)
             stats_.overBudget.push_back({clock, ms, currentLine_});
         ++stats_.frames;
-        stats_.totalCpuMs += ms;
-        if (ms > stats_.maxCpuMs) {
-            stats_.maxCpuMs = ms;
+        stats_.totalMs += ms;
+        if (ms > stats_.maxMs) {
+            stats_.maxMs = ms;
             stats_.maxFrameLine = currentLine_;
         }
     }

@@ -41,16 +41,19 @@ public:
 
     static constexpr double kFrameBudgetMs = 16.0;
 
-    // Frame CPU time seen while playing.
+    // Frame times seen while playing: the wall clock from the start of a
+    // frame's step to the end of its present, so drawing that the GL driver
+    // does on threads of its own, and waiting for it, count too (in a window
+    // with vsync, so does the wait for the display).
     struct SlowFrame {
         double time = 0.0;  // the game clock when the frame began
-        double cpuMs = 0.0;
+        double ms = 0.0;
         int line = 0;  // the script line it ran under
     };
     struct FrameStats {
         long frames = 0;
-        double maxCpuMs = 0.0;
-        double totalCpuMs = 0.0;
+        double maxMs = 0.0;
+        double totalMs = 0.0;
         int maxFrameLine = 0;               // the script line during which the slowest frame ran
         std::vector<SlowFrame> overBudget;  // frames over kFrameBudgetMs, the first 64
         long pacedFrames = 0;               // frames held to real time: a request or a picture was in flight

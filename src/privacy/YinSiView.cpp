@@ -3,16 +3,18 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "state/TikoLocalManager.h"
 
 using namespace engine;
@@ -25,6 +27,12 @@ void YinSiView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
     addChild(ui);
     setUINode(ui);
+    if (!LayoutReader::isLoaded(ui)) {
+        // No terms to show, so no consent can be given here; rather than leave
+        // the child on an empty page, a tap leaves the game as "disagree" does.
+        log("YinSiView: %s did not load; the terms cannot be shown, so a tap leaves the game", kLayout);
+        noLayout_ = true;
+    }
 
     // The panel stands in the middle of the window, whatever the window's shape.
     if (Node* di = ui->getChildByName("di")) {
@@ -52,6 +60,10 @@ Node* YinSiView::panelChild(const char* name) const {
 
 bool YinSiView::onTouchBegan(Touch* touch, Event*) {
     if (!ready_) return true;
+    if (noLayout_) {
+        TikoSDKManager::onExit();
+        return true;
+    }
     const Vec2 p = touch->getLocation();
     if (getIsClickNode(panelChild("agree"), p)) {
         onAgree();

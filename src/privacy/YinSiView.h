@@ -31,4 +31,5 @@ private:
     void onAgree();
 
     bool ready_ = false;
+    bool noLayout_ = false;  // the layout did not load: a tap leaves through the host's exit
 };

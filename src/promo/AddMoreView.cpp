@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/events/Touch.h"
 #include "engine/formats/LayoutReader.h"
 #include "engine/formats/LayoutTimeline.h"
-#include "engine/events/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Sprite.h"
 #include "promo/AppManager.h"

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"

@@ -3,10 +3,10 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
-#include "core/TikoMainLayer.h"
 #include "core/TikoEffectManager.h"
+#include "core/TikoMainLayer.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"

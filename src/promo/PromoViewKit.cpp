@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"

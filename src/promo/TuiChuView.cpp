@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
@@ -13,6 +13,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "promo/AppManager.h"
@@ -43,8 +44,9 @@ void TuiChuView::onExit() {
 }
 
 void TuiChuView::onRun() {
+    Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
+    if (!LayoutReader::isLoaded(ui)) return failBuild("TuiChuView", kLayout);  // a veil with no close button traps
     addGrayLayer();
-    Node* ui = TikoReaderManager::getNodeFromStudio680_1024("apps/tuichu_shu.csb", ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui);
     addChild(ui);
 

@@ -12,6 +12,7 @@
 
 class TuiChuView : public SUIView {
 public:
+    static constexpr const char* kLayout = "apps/tuichu_shu.csb";
     static constexpr int kWaitTag = 1201;
     static constexpr int kPriority = -10;
     static constexpr int kMostIcons = 3;

@@ -1,11 +1,7 @@
 // Store keys and loading; see TikoLocalManager.h.
 #include "state/TikoLocalManager.h"
 
-#include "core/LanguageManager.h"
-#include "core/MapManager.h"
-#include "core/TikoSoundManager.h"
 #include "engine/storage/KeyValueStore.h"
-#include "stages/salon/MakeHairManager.h"
 
 namespace {
 engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
@@ -27,33 +23,17 @@ void TikoLocalManager::resetInstance() {
 
 std::string TikoLocalManager::getHairScoreKey(int id) { return "hair" + std::to_string(id) + "_score"; }
 
-void TikoLocalManager::onReadLocal() {
-    int language = store().getInt(kLanguage, kLanguageDefault);
-    if (!LanguageManager::isLanguage(language)) language = LANGUAGE_NONE;
-    LanguageManager::getInstance()->setCurrentLanguage(static_cast<LANGUAGE_TYPE>(language));
+int TikoLocalManager::getLanguage() const { return store().getInt(kLanguage, kLanguageDefault); }
 
-    MapManager::getInstance()->setAllOpen();
+bool TikoLocalManager::getSoundFlag() const { return store().getBool(kSoundFlag, kSoundFlagDefault); }
 
-    TikoSoundManager::getInstance()->setSoundFlag(store().getBool(kSoundFlag, kSoundFlagDefault));
+int TikoLocalManager::getHairScore(int level) const { return store().getInt(getHairScoreKey(level), kHairScoreDefault); }
 
-    for (MAKEHAIR_TYPE& record : MakeHairManager::getInstance()->getRecords()) {
-        const int score = store().getInt(getHairScoreKey(record.level), kHairScoreDefault);
-        record.score = (score >= 0 && score <= 3) ? score : kHairScoreDefault;
-    }
-}
+void TikoLocalManager::onWriteLocal_Language(int language) { store().setInt(kLanguage, language); }
 
-void TikoLocalManager::onWriteLocal_Language() {
-    store().setInt(kLanguage, static_cast<int>(LanguageManager::getInstance()->getCurrentLanguage()));
-}
+void TikoLocalManager::onWriteLocal_Sound(bool soundOn) { store().setBool(kSoundFlag, soundOn); }
 
-void TikoLocalManager::onWriteLocal_Sound() {
-    store().setBool(kSoundFlag, TikoSoundManager::getInstance()->getSoundFlag());
-}
-
-void TikoLocalManager::onWirteLocal_Hair() {
-    for (const MAKEHAIR_TYPE& record : MakeHairManager::getInstance()->getRecords())
-        store().setInt(getHairScoreKey(record.level), record.score);
-}
+void TikoLocalManager::onWirteLocal_Hair(int level, int score) { store().setInt(getHairScoreKey(level), score); }
 
 bool TikoLocalManager::getYinSiAgree() const { return store().getBool(kYinSiAgree, kYinSiAgreeDefault); }
 void TikoLocalManager::setYinSiAgree(bool agree) { store().setBool(kYinSiAgree, agree); }

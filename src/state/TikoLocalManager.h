@@ -41,11 +41,17 @@ public:
 #endif
 
     // Loads language, map, sound flag and level scores, in that order. Once, at start-up.
+    // It fills managers of the framework and the salon, which stand above the
+    // state, so the game defines it (app/TikoReadLocal.cpp).
     void onReadLocal();
-    // Each writes its keys from the current state of its manager.
-    void onWriteLocal_Language();
-    void onWriteLocal_Sound();
-    void onWirteLocal_Hair();  // the scores of every level, in level order
+    // The stored values as they are; onReadLocal turns an invalid one into the default.
+    int getLanguage() const;
+    bool getSoundFlag() const;
+    int getHairScore(int level) const;
+    // Each manager writes its keys through these when its state changes.
+    void onWriteLocal_Language(int language);
+    void onWriteLocal_Sound(bool soundOn);
+    void onWirteLocal_Hair(int level, int score);  // one level's stars
 
     // The single-dialog flags, read and written straight through.
     bool getYinSiAgree() const;

@@ -7,6 +7,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "state/TikoLocalManager.h"
 
 using namespace engine;
@@ -14,8 +15,9 @@ using namespace engine;
 KeFuView* KeFuView::create() { return finishCreate(new (std::nothrow) KeFuView()); }
 
 void KeFuView::onRun() {
-    addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
+    if (!LayoutReader::isLoaded(ui)) return failBuild("KeFuView", kLayout);  // a veil with no close button traps
+    addGrayLayer();
     // Same place on screen, but scaled about the canvas's middle.
     const Size canvas = ui->getContentSize();
     ui->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
@@ -29,8 +29,9 @@ constexpr const char* kEnglish[][2] = {{"biaoti", "pingfen_res/w_yingwen_1.png"}
 PingFenView* PingFenView::create() { return finishCreate(new (std::nothrow) PingFenView()); }
 
 void PingFenView::onRun() {
-    addGrayLayer();
     Node* ui = LayoutReader::createNode(kLayout);
+    if (!LayoutReader::isLoaded(ui)) return failBuild("PingFenView", kLayout);  // a veil with no buttons traps
+    addGrayLayer();
     ui->setScale(TikoScreenManager::getInstance()->getScreenSmallScale(768, 1024));
     setUINode(ui);
     addChild(ui);

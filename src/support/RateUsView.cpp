@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/render/TextureCache.h"

@@ -7,7 +7,7 @@
 
 #include "BridgeFixture.h"
 #include "ScratchDir.h"
-#include "bridge/TestHost.h"
+#include "play/TestHost.h"
 
 namespace hm = hostmethods;
 

@@ -20,10 +20,6 @@ namespace {
 
 class LockPlayTest : public DriverFixture {
 protected:
-    void play(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(driver.run(script, &error)) << error << "\n" << driver.dump();
-    }
     void shot(const std::string& name) {
         const char* dir = std::getenv("LOCK_SHOTS");
         if (!dir) return;

@@ -12,11 +12,11 @@
 #include "LauncherRun.h"
 #include "ScratchDir.h"
 #include "bridge/HostBridge.h"
-#include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSoundManager.h"
 #include "engine/storage/KeyValueStore.h"
+#include "pages/StepEndView.h"
 #include "play/SceneDump.h"
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
@@ -24,17 +24,7 @@
 
 namespace {
 
-class PlayTest : public DriverFixture {
-protected:
-    std::string pageClass() const {
-        engine::Node* page = TikoMainLayer::getInstance()->getUINode();
-        return page ? SceneDump::className(page) : std::string();
-    }
-    void play(const char* script) {
-        std::string error;
-        ASSERT_TRUE(driver.run(script, &error)) << error << "\n" << driver.dump();
-    }
-};
+class PlayTest : public DriverFixture {};
 
 TEST_F(PlayTest, AFreshStorePlaysFromConsentToTheMap) {
     ASSERT_TRUE(driver.start(options(false)));

@@ -159,6 +159,24 @@ TEST_F(ScriptRunnerTest, AFailingCommandStopsTheScriptAndNamesItsLine) {
 
 namespace {
 
+// A frame's time is what the player waits for, not only what the main thread
+// computes: drawing finished by the GL driver's own threads, or a present that
+// waits for them, shows as a slow frame.
+TEST(ScriptRunnerFrameTime, WaitingForDrawingAndPresentCounts) {
+    int frame = 0;
+    ScriptRunner::Hooks hooks;
+    hooks.step = [&frame] {
+        if (++frame == 3) std::this_thread::sleep_for(std::chrono::milliseconds(40));  // blocked, not busy
+    };
+    ScriptRunner runner(hooks);
+    runner.advance(5.f / 60.f);
+    const ScriptRunner::FrameStats& stats = runner.getFrameStats();
+    EXPECT_EQ(stats.frames, 5);
+    EXPECT_GE(stats.maxMs, 40.0);
+    ASSERT_EQ(stats.overBudget.size(), 1u);
+    EXPECT_GE(stats.overBudget[0].ms, 40.0);
+}
+
 // A scripted run sees the network as a player would: while a request is in
 // flight, frames keep to real time; otherwise they run as fast as they can.
 TEST_F(ScriptRunnerTest, FramesKeepToRealTimeOnlyWhileARequestIsInFlight) {

@@ -1,16 +1,18 @@
 // Start-up as a launch does it: search paths, the running scene with its
 // layers and banner sprites, the stored progress read first, then the
 // consent page or the logo; background and foreground; the splash closing.
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "DriverFixture.h"
+#include "app/TikoApp.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TikoApp.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
@@ -67,7 +69,8 @@ TEST_F(StartupTest, TheBannerSpritesWaitHiddenOverTheBannerArea) {
 
 TEST_F(StartupTest, SearchPathsAreCommonSoundParticle) {
     ASSERT_TRUE(driver.start(options(true)));
-    const std::vector<std::string> expected = {"common", "sound", "particle"};
+    // The host reports English (2), whose pictures with words stand in front.
+    const std::vector<std::string> expected = {"lang/en", "common", "sound", "particle"};
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected);
     ASSERT_TRUE(driver.restart());
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected) << "a new launch starts from its own paths";
@@ -92,6 +95,24 @@ TEST_F(StartupTest, WithoutConsentNoSceneIsEntered) {
     Node* page = TikoMainLayer::getInstance()->getUINode();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(SceneDump::className(page), "YinSiView");
+}
+
+// The engine names no files of its own: the game hands in the store's name
+// and the mark in its header, and they must stay what players' stores carry.
+TEST_F(StartupTest, TheStoreIsTheGamesOwnFile) {
+    ASSERT_TRUE(driver.start(options(true)));
+    const std::string path = KeyValueStore::getInstance().getPath();
+    ASSERT_GE(path.size(), 9u);
+    EXPECT_EQ(path.substr(path.size() - 9), "/salon.db");
+    EXPECT_TRUE(KeyValueStore::getInstance().isPersistent());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 0x53414C4E);  // "SALN"
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 TEST_F(StartupTest, TheStoredProgressIsReadBeforeTheFirstPage) {

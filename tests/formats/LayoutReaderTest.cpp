@@ -302,6 +302,7 @@ TEST_F(LayoutReaderTest, BadFilesGiveAnEmptyNodeAndOneLogLine) {
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->getChildrenCount(), 0u);
         EXPECT_EQ(root->getName(), "");
+        EXPECT_FALSE(LayoutReader::isLoaded(root));
         EXPECT_EQ(timeline, nullptr);
         ASSERT_EQ(logs.size(), 1u) << allLogs();
         EXPECT_NE(logs[0].find("bad.csb"), std::string::npos) << logs[0];
@@ -313,7 +314,10 @@ TEST_F(LayoutReaderTest, MissingFileGivesAnEmptyNode) {
     Node* root = LayoutReader::createNode("kaichang.csb");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getChildrenCount(), 0u);
+    EXPECT_FALSE(LayoutReader::isLoaded(root));
     EXPECT_TRUE(logged("kaichang.csb")) << allLogs();
+    write("kaichang.csb", R"({"version": 1, "size": [768, 1024]})");
+    EXPECT_TRUE(LayoutReader::isLoaded(LayoutReader::createNode("kaichang.csb")));  // loaded, if bare
 }
 
 TEST_F(LayoutReaderTest, FilesAreFoundThroughTheSearchPaths) {

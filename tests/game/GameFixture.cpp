@@ -4,13 +4,14 @@
 #include <filesystem>
 
 #include "ToneFiles.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TestReset.h"
+#include "app/TestReset.h"
+#include "app/TikoApp.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/audio/AudioEngine.h"
@@ -32,6 +33,7 @@ void GameFixture::SetUp() {
         testsupport::writeToneWav(soundDir + "/" + name, 1.0);
     engine::FileUtils::getInstance().reset();
     engine::FileUtils::getInstance().addSearchPath(soundDir);
+    TikoApp::useIdentity();  // the game's store file, as the launcher opens it
     engine::KeyValueStore::getInstance().open(dataDir);
     // Missing pictures and busy mixer channels are expected here; keep the output readable.
     engine::setLogSink([](const std::string&) {});

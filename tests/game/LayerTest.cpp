@@ -6,13 +6,13 @@
 
 #include <map>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoBaseView.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"
 #include "state/TikoData.h"

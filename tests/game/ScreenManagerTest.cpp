@@ -5,13 +5,13 @@
 #include <map>
 #include <set>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/LoadingView.h"
 #include "core/TikoBaseView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/audio/AudioEngine.h"

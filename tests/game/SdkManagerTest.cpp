@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "GameFixture.h"
+#include "app/TikoHostCallbacks.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/scene/Sprite.h"
 #include "locks/TikoLockManager.h"
+#include "play/TestHost.h"
 #include "state/TikoData.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
         GameFixture::SetUp();
         host = std::make_unique<TestHost>(TestHost::Settings{});
         HostBridge::getInstance()->setHost(host.get());
-        TikoSDKManager::install();
+        TikoHostCallbacks::install();
         buildRunningScene();
         for (const char* name : {"banner_bg", "__ads"}) {
             engine::Sprite* s = engine::Sprite::create();

@@ -4,9 +4,9 @@
 #include "GameFixture.h"
 #include "LogCapture.h"
 
-#include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/storage/KeyValueStore.h"

@@ -2,7 +2,7 @@
 // within 50 points, drags asked for at once on touch down, the lid rule, the
 // remembered homes, the tap reaction, the hopping hint and a locked tool.
 #include "KitFixture.h"
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoUiLayer.h"
 #include "engine/actions/ActionInterval.h"

@@ -10,6 +10,7 @@
 
 #include "LockFixture.h"
 #include "bridge/HostBridge.h"
+#include "core/TikoSDKManager.h"
 #include "engine/render/Renderer.h"
 #include "host/desktop/DesktopHost.h"
 

@@ -6,7 +6,7 @@
 
 #include "GameFixture.h"
 #include "IconListPage.h"
-#include "bridge/TikoSDKManager.h"
+#include "app/TikoHostCallbacks.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoUiLayer.h"
 #include "locks/TikoLockManager.h"
@@ -20,7 +20,7 @@ protected:
         useAssetTree();
         open(768.f, 1024.f);
         TikoLocalManager::getInstance()->setYinSiAgree(true);
-        TikoSDKManager::install();
+        TikoHostCallbacks::install();
         page = IconListPage::create(LIST_VERTICAL, IconListPage::tops());
         TikoMainLayer::getInstance()->addUINode(page);
         advance(0.6f);  // slid in

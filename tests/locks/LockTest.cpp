@@ -5,7 +5,7 @@
 
 #include "LockFixture.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
+#include "play/TestHost.h"
 #include "core/TikoEffectLayer.h"
 #include "locks/LockView.h"
 #include "stages/wash/MaskView.h"

@@ -4,10 +4,10 @@
 
 #include "PagesFixture.h"
 #include "core/MapManager.h"
-#include "core/MapView.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"
+#include "pages/MapView.h"
 #include "state/TikoLocalManager.h"
 #include "support/PingFenView.h"
 

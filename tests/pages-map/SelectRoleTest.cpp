@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "PagesFixture.h"
-#include "core/MapView.h"
-#include "core/SelectRoleView.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
+#include "pages/MapView.h"
+#include "pages/SelectRoleView.h"
 #include "state/TikoData.h"
 
 using engine::Node;

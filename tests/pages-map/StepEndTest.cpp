@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "PagesFixture.h"
-#include "core/StepEndView.h"
 #include "core/TikoMainLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "pages/StepEndView.h"
 
 using engine::Node;
 

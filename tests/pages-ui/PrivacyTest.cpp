@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/platform/FileUtils.h"
 #include "privacy/YinSiView.h"

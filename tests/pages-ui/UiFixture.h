@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 #include "core/TikoBaseView.h"
+#include "core/TikoSDKManager.h"
 
 // A page that takes every touch it is offered and counts them.
 class ProbePage : public TikoBaseView {

@@ -4,16 +4,16 @@
 // anti-addiction badge, and where the badges sit around a cut-out.
 #include "PagesFixture.h"
 
-#include "bridge/TikoSDKManager.h"
-#include "core/HomeView.h"
 #include "core/LoadingView.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/dragonbones/ArmatureNode.h"
 #include "engine/render/Label.h"
 #include "kits/DragonBonesView.h"
+#include "pages/HomeView.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/LogoView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
+#include "pages/LogoView.h"
 
 namespace {
 

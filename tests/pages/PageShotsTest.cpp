@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/HomeView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "pages/HomeView.h"
 
 namespace {
 

@@ -235,6 +235,34 @@ TEST_F(PrefetchTest, ABrokenPictureInFlightIsDecodedAndLoggedOnce) {
     }
 }
 
+// A broken picture that pages keep asking for is decoded and logged once, not
+// on every use, whether asked by a build or by a prefetch, until the next
+// purge, which gives the file another chance.
+TEST_F(PrefetchTest, ABrokenPictureIsTriedOnceUntilThePurge) {
+    const std::string broken = "broken.png";
+    std::filesystem::copy_file(dir + "/" + name(0), dir + "/" + broken);
+    std::filesystem::resize_file(dir + "/" + broken, 60);
+    const auto linesAbout = [&] {
+        int n = 0;
+        for (const std::string& line : logLines.lines()) n += line.find(broken) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(cache().addImage(broken), nullptr);
+    const int firstTime = linesAbout();
+    EXPECT_GE(firstTime, 1);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(cache().addImage(broken), nullptr);
+    int doneCalls = 0;
+    const auto id = cache().prefetch({broken, name(1)}, [&] { ++doneCalls; });
+    ASSERT_TRUE(stepUntilDone(id));
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_EQ(linesAbout(), firstTime);
+    cache().endPrefetch(id);
+
+    cache().removeUnusedTextures();
+    EXPECT_EQ(cache().addImage(broken), nullptr);
+    EXPECT_EQ(linesAbout(), 2 * firstTime);
+}
+
 // Every way of dropping a prefetch half way: its done never runs, nothing it
 // decoded is held any more, and a later prefetch works.
 TEST_F(PrefetchTest, CancellingHalfWayIsSafe) {

@@ -8,9 +8,9 @@
 
 #include "GameFixture.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TestHost.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Texture2D.h"
+#include "play/TestHost.h"
 #include "promo/AppManager.h"
 
 class PromoViewsFixture : public GameFixture {

@@ -8,25 +8,25 @@
 #include <set>
 
 #include "PromoViewsFixture.h"
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
-#include "state/TikoLocalManager.h"
+#include "core/TikoEffectManager.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoSDKManager.h"
+#include "core/TikoUiLayer.h"
 #include "engine/Director.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
-#include "core/TikoMainLayer.h"
-#include "core/TikoUiLayer.h"
-#include "core/TikoEffectManager.h"
-#include "engine/actions/ActionInterval.h"
 #include "promo/AddMoreView.h"
-#include "promo/CaiNiXiHuanView.h"
-#include "promo/MoreGamesView.h"
 #include "promo/AppView.h"
+#include "promo/CaiNiXiHuanView.h"
 #include "promo/MoreGamesBtnView.h"
+#include "promo/MoreGamesView.h"
 #include "promo/PromoViewKit.h"
 #include "promo/TuiChuView.h"
+#include "state/TikoLocalManager.h"
 
 using namespace engine;
 

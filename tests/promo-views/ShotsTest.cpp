@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "PromoViewsFixture.h"
-#include "core/TestReset.h"
+#include "SkyPage.h"
+#include "app/TestReset.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
@@ -22,7 +23,6 @@
 #include "promo/MoreGamesView.h"
 #include "promo/TuiChuView.h"
 #include "state/TikoLocalManager.h"
-#include "SkyPage.h"
 
 using namespace engine;
 

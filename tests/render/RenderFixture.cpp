@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
 
@@ -30,6 +31,11 @@ Texture2D* makeSolid(Color4B c, int w, int h) { return Texture2D::createWithImag
 }
 
 void RenderFixture::open(bool software) {
+    // The .software runs force SDL's software renderer the way the game does:
+    // through the variable its identity names.
+    engine::AppIdentity app;
+    app.softwareRendererVariable = "SALON_SOFTWARE_RENDERER";
+    engine::setAppIdentity(app);
     renderer_.reset();
     Director::getInstance()->reset();
     Director::getInstance()->setWinSize(Size(kWin, kWin));

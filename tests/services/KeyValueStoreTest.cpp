@@ -15,8 +15,10 @@
 #include <random>
 #include <thread>
 
+#include "FileModes.h"
 #include "ServicesTestSupport.h"
 #include "engine/Director.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/storage/KeyValueStore.h"
 
 using engine::KeyValueStore;
@@ -41,9 +43,17 @@ void rawExec(const std::string& path, const std::string& sql) {
 
 class KeyValueStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance()->reset(); }
+    // The store takes its names from the app; these are not the game's.
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        engine::AppIdentity app;
+        app.dataFolder = "kvapp";
+        app.storeFile = "kvapp.db";
+        app.storeApplicationId = 0x4B564150;  // "KVAP"
+        engine::setAppIdentity(app);
+    }
     void TearDown() override { engine::Director::getInstance()->reset(); }
-    std::string dbPath() const { return dir.file(KeyValueStore::kFileName); }
+    std::string dbPath() const { return dir.file(KeyValueStore::fileName()); }
 
     servicestest::ScratchDir dir;
 };
@@ -109,7 +119,7 @@ TEST_F(KeyValueStoreTest, FileIsInWalModeInTheChosenFolder) {
     KeyValueStore store;
     ASSERT_TRUE(store.open(nested));
     store.setInt("x", 1);
-    EXPECT_EQ(store.getPath(), nested + "/" + KeyValueStore::kFileName);
+    EXPECT_EQ(store.getPath(), nested + "/" + KeyValueStore::fileName());
     EXPECT_TRUE(store.isPersistent());
 
     sqlite3* db = nullptr;
@@ -137,13 +147,13 @@ TEST_F(KeyValueStoreTest, DefaultDataDirectoryFollowsXdgThenHomeAndIsCreated) {
     const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
 
     ::setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
-    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("xdg/salon"));
-    EXPECT_TRUE(fs::is_directory(dir.file("xdg/salon")));
+    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("xdg/kvapp"));
+    EXPECT_TRUE(fs::is_directory(dir.file("xdg/kvapp")));
 
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", dir.file("home").c_str(), 1);
-    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("home/.local/share/salon"));
-    EXPECT_TRUE(fs::is_directory(dir.file("home/.local/share/salon")));
+    EXPECT_EQ(KeyValueStore::defaultDataDirectory(), dir.file("home/.local/share/kvapp"));
+    EXPECT_TRUE(fs::is_directory(dir.file("home/.local/share/kvapp")));
 
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
@@ -199,7 +209,7 @@ TEST_F(KeyValueStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreIsUsed) 
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
         servicestest::ScratchDir here;
-        const std::string path = here.file(KeyValueStore::kFileName);
+        const std::string path = here.file(KeyValueStore::fileName());
         damage.make(path);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
@@ -223,11 +233,14 @@ TEST_F(KeyValueStoreTest, DamagedOrForeignFileIsMovedAsideAndAFreshStoreIsUsed) 
     }
 }
 
-TEST_F(KeyValueStoreTest, EmptyFileIsAFreshStoreNotDamage) {
+TEST_F(KeyValueStoreTest, EmptyFileIsReportedOnceAndBecomesAFreshStore) {
     std::ofstream(dbPath()).close();
+    servicestest::LogCapture log;
     KeyValueStore store;
     EXPECT_TRUE(store.open(dir.path()));
-    EXPECT_EQ(countMovedAside(dir.path()), 0u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log[0].find(dbPath()), std::string::npos) << log[0];
+    EXPECT_EQ(countMovedAside(dir.path()), 0u);  // nothing in it to keep
     store.setBool("yinsi_agree", true);
     EXPECT_TRUE(store.getBool("yinsi_agree", false));
 }
@@ -267,6 +280,87 @@ TEST_F(KeyValueStoreTest, UnusableFolderStillGivesAWorkingSession) {
     EXPECT_TRUE(store.getBool("sound_flag", true));
     store.setBool("sound_flag", false);
     EXPECT_FALSE(store.getBool("sound_flag", true));
+}
+
+// A store that takes no writes: what it holds is read, what this session
+// writes is read back, one log line says so, and the file is left as it was.
+struct NoWrites {
+    const char* name;
+    bool beforeOpen;  // false: the store is opened first, then stops taking writes
+    void (*make)(const std::string& dir);
+    void (*undo)(const std::string& dir);
+};
+
+sqlite3* g_writer = nullptr;  // "another process" writing, in the mid-session case
+
+const NoWrites kNoWrites[] = {
+    {"read-only file", true,
+     [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read); },
+     [](const std::string& dir) { fs::permissions(dir + "/" + KeyValueStore::fileName(), fs::perms::owner_read | fs::perms::owner_write); }},
+    {"read-only folder", true,
+     [](const std::string& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }, nullptr},
+    {"folder named like the store's -shm", true, [](const std::string& dir) { fs::create_directory(dir + "/" + KeyValueStore::fileName() + "-shm"); },
+     [](const std::string& dir) { fs::remove(dir + "/" + KeyValueStore::fileName() + "-shm"); }},
+    {"another writer holds it mid-session", false,
+     [](const std::string& dir) {
+         ASSERT_EQ(sqlite3_open((dir + "/" + KeyValueStore::fileName()).c_str(), &g_writer), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(g_writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+     },
+     [](const std::string&) {
+         sqlite3_exec(g_writer, "ROLLBACK", nullptr, nullptr, nullptr);
+         sqlite3_close(g_writer);
+         g_writer = nullptr;
+     }},
+};
+
+TEST_F(KeyValueStoreTest, StoreThatTakesNoWritesIsReadAndKeepsThisSessionsValues) {
+    for (const NoWrites& c : kNoWrites) {
+        SCOPED_TRACE(c.name);
+        servicestest::ScratchDir here;
+        {
+            KeyValueStore first;
+            ASSERT_TRUE(first.open(here.path()));
+            first.setInt("hair2_score", 2);
+            first.setBool("sound_flag", false);
+        }
+        const std::string path = here.file(KeyValueStore::fileName());
+        const auto sizeBefore = fs::file_size(path);
+        {
+            testsupport::FileModesApply modes;
+            KeyValueStore store;
+            servicestest::LogCapture log;
+            if (c.beforeOpen) {
+                c.make(here.path());
+                EXPECT_FALSE(store.open(here.path()));
+            } else {
+                ASSERT_TRUE(store.open(here.path()));
+                c.make(here.path());
+            }
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            EXPECT_EQ(store.getInt("hair2_score", 0), 2);  // the file is still read
+            EXPECT_FALSE(store.getBool("sound_flag", true));
+
+            store.setBool("yinsi_agree", true);
+            store.setInt("hair2_score", 3);
+            store.remove("sound_flag");
+            EXPECT_TRUE(store.getBool("yinsi_agree", false));
+            EXPECT_EQ(store.getInt("hair2_score", 0), 3);
+            EXPECT_TRUE(store.getBool("sound_flag", true));
+            EXPECT_FALSE(store.isPersistent());
+            EXPECT_EQ(store.entries().size(), 2u);
+            EXPECT_EQ(log.count("memory"), 1u);
+            EXPECT_EQ(log.lines().size(), 1u) << (log.lines().empty() ? "" : log[0]);
+            if (c.undo) c.undo(here.path());
+        }
+        fs::permissions(here.path(), fs::perms::owner_all);
+
+        EXPECT_EQ(countMovedAside(here.path()), 0u);
+        EXPECT_EQ(fs::file_size(path), sizeBefore);
+        KeyValueStore again;
+        ASSERT_TRUE(again.open(here.path()));
+        EXPECT_EQ(again.getInt("hair2_score", 0), 2);  // what the file held, untouched
+        EXPECT_FALSE(again.getBool("yinsi_agree", false));
+    }
 }
 
 // --- Kill mid-write ----------------------------------------------------------

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
@@ -20,6 +19,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "pages/StepEndView.h"
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
 #include "state/TikoData.h"

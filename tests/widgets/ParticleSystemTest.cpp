@@ -171,6 +171,71 @@ TEST_F(ParticleTest, ReadsTheValuesOfEachFile) {
     }
 }
 
+// Hostile files: counts and sizes far beyond any effect are clamped in the
+// reader, so what is drawn stays bounded (count x size x size), and each file
+// says so once in the log however often it is played.
+TEST_F(ParticleTest, HugeCountsAndSizesAreClampedAndLoggedOncePerFile) {
+    const float limit = ParticleConfig::kSizeLimit;
+    const struct Case {
+        const char* name;
+        std::string entries;
+        float startSize, finishSize;  // expected base sizes after the clamp
+    } cases[] = {
+        {"10,000 particles of 2,000 points", integer("maxParticles", 10000) + real("startParticleSize", 2000) +
+                                                 real("finishParticleSize", 2000),
+         limit, limit},
+        {"100,000 points and a huge variance", integer("maxParticles", 500) + real("startParticleSize", 100000) +
+                                                   real("startParticleSizeVariance", 1e30) +
+                                                   real("finishParticleSize", 10) +
+                                                   real("finishParticleSizeVariance", 1e6),
+         limit, 10.f},
+        {"a finish size of -1 follows the clamped start", real("startParticleSize", 5000) +
+                                                              real("finishParticleSize", -1),
+         limit, -1.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".plist";
+        const std::string text = particleFile(c.entries + real("particleLifespan", 1) + real("speed", 50) +
+                                              real("angleVariance", 180));
+        logs.clear();
+        ParticleSystem* s = ParticleSystem::createWithData(text, file);
+        ParticleSystem::createWithData(text, file);  // played again: no second line
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(logs.count(file), 1u);
+
+        const ParticleConfig& config = s->getConfig();
+        EXPECT_LE(config.maxParticles, ParticleConfig::kParticleLimit);
+        const float largest = std::max(config.startSize + config.startSizeVariance, config.finishSize + config.finishSizeVariance);
+        EXPECT_LE(float(config.maxParticles) * largest * largest, ParticleConfig::kAreaLimit);
+        EXPECT_FLOAT_EQ(config.startSize, c.startSize);
+        EXPECT_FLOAT_EQ(config.finishSize, c.finishSize);
+        EXPECT_LE(config.startSize + config.startSizeVariance, limit);
+        if (config.finishSize != -1.f) {
+            EXPECT_LE(config.finishSize + config.finishSizeVariance, limit);
+        }
+
+        s->setTexture(Texture2D::create(8, 8));
+        s->setPosition(Vec2(100, 100));
+        scene->addChild(s);
+        for (int i = 0; i < 90; ++i) director()->stepFrame(1.f / 60.f);
+        RecordingQueue q = drawScene();
+        int quads = 0;
+        float widest = 0.f;
+        for (const auto* call : q.triangles()) {
+            quads += static_cast<int>(call->indices.size() / 6);
+            for (size_t v = 0; v + 3 < call->vertices.size(); v += 4)
+                for (size_t a = v; a < v + 4; ++a)
+                    for (size_t b = a + 1; b < v + 4; ++b)
+                        widest = std::max(widest, call->vertices[a].position.distance(call->vertices[b].position));
+        }
+        EXPECT_GT(quads, 0);
+        EXPECT_LE(quads, ParticleConfig::kParticleLimit);
+        EXPECT_LE(widest, limit * std::sqrt(2.f) + 0.5f);  // a quad's diagonal
+        s->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, BlendFactorsChooseTheBlendMode) {
     struct Case {
         int src, dst;

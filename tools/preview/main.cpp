@@ -21,6 +21,7 @@
 #include "core/SearchFolders.h"
 #include "engine/Director.h"
 #include "engine/actions/Action.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/dragonbones/ArmatureNode.h"
@@ -146,6 +147,10 @@ int main(int argc, char** argv) {
     files.addSearchPath(tree);
     for (const char* dir : kAssetSearchFolders) files.addSearchPath(tree + "/" + dir);
 
+    engine::AppIdentity app;  // the game's variable still forces the software renderer here
+    app.windowTitle = "salon-preview";
+    app.softwareRendererVariable = "SALON_SOFTWARE_RENDERER";
+    engine::setAppIdentity(app);
     RendererOptions ro;
     ro.width = o.width;
     ro.height = o.height;

@@ -34,7 +34,8 @@ int MakeHairManager::getScore(int level) const {
 void MakeHairManager::setScore(int level, int score) {
     for (MAKEHAIR_TYPE& record : records_)
         if (record.level == level) record.score = score;
-    TikoLocalManager::getInstance()->onWirteLocal_Hair();
+    for (const MAKEHAIR_TYPE& record : records_)  // every level, in level order
+        TikoLocalManager::getInstance()->onWirteLocal_Hair(record.level, record.score);
 }
 
 int MakeHairManager::countMatches(int level) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <new>
 
-#include "core/StepEndView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
@@ -16,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "pages/StepEndView.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
 // The map of stages; see MapView.h.
-#include "core/MapView.h"
+#include "pages/MapView.h"
 
 #include <new>
 
@@ -8,11 +8,11 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
-#include "support/PingFenManager.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/events/Touch.h"
+#include "support/PingFenManager.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "bridge/TestHost.h"
+#include "play/TestHost.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Launch, background and foreground; see AppDelegate.h.
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 #include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"

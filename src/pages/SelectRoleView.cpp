@@ -1,5 +1,5 @@
 // The role choice; see SelectRoleView.h.
-#include "core/SelectRoleView.h"
+#include "pages/SelectRoleView.h"
 
 #include <new>
 
@@ -8,7 +8,9 @@
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -28,6 +30,10 @@ void SelectRoleView::onRun() {
     Node* ui = TikoReaderManager::getActionNodeFromStudio("xuanren.csb", ALIGN_CENTER_BOTTOM, SCALE_SMALL, true);
     addChild(ui);
     setUINode(ui);
+    if (!LayoutReader::isLoaded(ui)) {
+        log("SelectRoleView: xuanren.csb did not load; a tap goes on to the map with girl 1");
+        noLayout_ = true;
+    }
 
     if (Node* sure = ui->getChildByName("sure")) sure->setVisible(false);
     TikoData::getInstance()->setSelectRole(0);  // nobody chosen yet
@@ -35,6 +41,7 @@ void SelectRoleView::onRun() {
 
 bool SelectRoleView::onTouchBegan(Touch* touch, Event*) {
     setClickNode(nullptr);
+    if (noLayout_) return true;
     Node* ui = getUINode();
     if (!ui) return false;
     const Vec2 point = touch->getLocation();
@@ -55,6 +62,14 @@ bool SelectRoleView::onTouchBegan(Touch* touch, Event*) {
 }
 
 void SelectRoleView::onTouchEnded(Touch*, Event*) {
+    if (noLayout_) {
+        if (leaving_) return;
+        leaving_ = true;
+        TikoSoundManager::getInstance()->playClickToolDouDou();
+        TikoData::getInstance()->setSelectRole(1);
+        TikoScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+        return;
+    }
     Node* click = getClickNode();
     if (!click) return;
     if (click->getName() == "sure") {

@@ -1,11 +1,11 @@
 // The home page; see HomeView.h.
-#include "core/HomeView.h"
+#include "pages/HomeView.h"
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"

@@ -3,7 +3,8 @@
 // device language and the installed apps. Every operation calls one static
 // method of the host's bridge class through HostBridge; a method the host
 // lacks makes the call do nothing. The host's answers arrive as callbacks,
-// which install() routes here, always on the main thread.
+// which TikoHostCallbacks (app/) routes into the game, always on the main
+// thread.
 //
 // Design note: the banner is a small state machine over TikoData's flags:
 // hidden -> wanted (showBanner on a stage page) -> laid out (once a banner is
@@ -16,14 +17,14 @@
 
 class TikoSDKManager {
 public:
-    // Routes the host's callbacks to the game; start-up calls it once.
-    static void install();
-
     // --- Banner -----------------------------------------------------------
     static void showBanner();  // only on the stage pages (scenes 5 to 7), unless paused
     static void hideBanner();
     // The host's banner height (its leading integer) + 15, in design units; 15 without an answer.
     static float getBannerHeight();
+    // The player closed the banner: the strip goes, and the button layer
+    // pauses it for 120 s.
+    static void onBannerClose();
 
     // --- Full-screen ads and start-up ----------------------------------------
     // 0.5 s after every page change; shows an interstitial only on the wash page.
@@ -55,5 +56,9 @@ public:
 #endif
 
 private:
+    // The lock registry keeps whether a video is loaded (isRewardVideoLoader
+    // reads it); this clears it. The locks stand above the framework, so both
+    // are defined in app/TikoLockPlugs.cpp.
+    static void forgetLoadedVideo();
     static void changeBanner();  // shows the strip and lifts the page above it
 };

@@ -1,5 +1,5 @@
 // The stage-end balloons; see StepEndView.h.
-#include "core/StepEndView.h"
+#include "pages/StepEndView.h"
 
 #include <cstdlib>  // rand: flight times come from the game's seeded rand()
 #include <new>

@@ -5,6 +5,8 @@
 // Design note: the page keeps no state of its own. The girls are the "ren"
 // children of the layout (tag = the girl's number, the child "shenti" is the
 // touch area), so a layout with more or fewer girls needs no code change.
+// Without its layout the page has nobody to choose; rather than leave the
+// child on an empty page, a tap anywhere goes on to the map with girl 1.
 #pragma once
 
 #include <string>
@@ -27,4 +29,7 @@ protected:
 
 private:
     void onSelectRen(engine::Node* ren);
+
+    bool noLayout_ = false;  // "xuanren.csb" did not load: any tap goes on to the map
+    bool leaving_ = false;
 };

@@ -1,12 +1,14 @@
 // The game entry; see TikoApp.h.
-#include "core/TikoApp.h"
+#include "app/TikoApp.h"
 
 #include <cstdlib>  // srand: --seed makes rand() repeatable
 
+#include "app/AppDelegate.h"
+#include "app/TikoHostCallbacks.h"
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
-#include "core/AppDelegate.h"
+#include "core/TikoSDKManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpClient.h"
@@ -25,7 +27,19 @@ struct AppState {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<AppDelegate> delegate;
 };
+}  // namespace
 
+void TikoApp::useIdentity() {
+    engine::AppIdentity id;
+    id.dataFolder = "salon";
+    id.storeFile = "salon.db";
+    id.storeApplicationId = 0x53414C4E;  // "SALN" in the store's file header marks it as ours
+    id.windowTitle = "salon";
+    id.softwareRendererVariable = "SALON_SOFTWARE_RENDERER";
+    engine::setAppIdentity(id);
+}
+
+namespace {
 AppState& state() {
     static AppState* s = new AppState();  // lives for the process
     return *s;
@@ -40,6 +54,7 @@ bool TikoApp::open(const Config& config) {
     AppState& s = state();
     s.config = config;
     animating_ = true;
+    useIdentity();
 
     Director* director = Director::getInstance();
     director->setWinSize(Size(float(config.width), float(config.height)));
@@ -50,7 +65,7 @@ bool TikoApp::open(const Config& config) {
     KeyValueStore::getInstance().open(config.dataDir.empty() ? KeyValueStore::defaultDataDirectory() : config.dataDir);
     if (config.seeded) std::srand(config.seed);
     HostBridge::getInstance()->setHost(config.host);
-    TikoSDKManager::install();  // the host's callbacks reach the game from the first frame
+    TikoHostCallbacks::install();  // the host's callbacks reach the game from the first frame
     setPromoUrl(config.promoUrl);
 
     if (config.view != View::None && !createView(AppDelegate::kWindowTitle)) return false;

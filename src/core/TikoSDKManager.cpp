@@ -1,4 +1,4 @@
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 
 #include <cstdlib>
 
@@ -10,11 +10,7 @@
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
 #include "engine/scene/Layer.h"
-#include "locks/TikoLockManager.h"
-#include "promo/AppManager.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -50,83 +46,14 @@ void takeBannerDown() {
     TikoMainLayer::getInstance()->setPositionY(0.f);
 }
 
-// The host's callbacks, as the game answers them.
-class GameCallbacks : public HostCallbackSink {
-public:
-    void onHostCallback(HostCallback callback, const std::string& argument) override {
-        switch (callback) {
-            case HostCallback::RewardVideoSuccess:
-                TikoLockManager::getInstance()->setRewardVideoSuccess(true);
-                break;
-            case HostCallback::RewardVideoClose:
-                TikoSoundManager::getInstance()->onPlayBgSoundAD();
-                TikoLockManager::getInstance()->onRewardVideoClose(false);
-                break;
-            case HostCallback::RewardVideoCloseComplete:
-            case HostCallback::InterstitialCloseComplete:
-                // An interstitial watched to its end opens a pending lock like a video.
-                TikoSoundManager::getInstance()->onPlayBgSoundAD();
-                TikoLockManager::getInstance()->onRewardVideoClose(true);
-                break;
-            case HostCallback::BannerSuccess:
-                TikoData::getInstance()->setBannerSuccess(true);
-                if (TikoData::getInstance()->getBannerVisible()) TikoSDKManager::showBanner();
-                break;
-            case HostCallback::BannerClose:
-                onBannerClose();
-                break;
-            case HostCallback::AppList:
-                onAppList(argument);
-                break;
-            case HostCallback::SplashClose:
-                onSplashClose();
-                break;
-            case HostCallback::RewardNoNetwork:
-            case HostCallback::RewardIsNetwork:
-            case HostCallback::RewardRemoveReward:
-            case HostCallback::InterstitialSuccess:
-                break;
-        }
-    }
-
-private:
-    static void onBannerClose() {
-        takeBannerDown();
-        TikoData* data = TikoData::getInstance();
-        data->setBannerSuccess(false);
-        data->setBannerClose(true);
-        TikoButtonLayer::getInstance()->setBannerClose();
-    }
-
-    // The installed apps, joined by ","; empty entries are dropped.
-    static void onAppList(const std::string& joined) {
-        TikoData* data = TikoData::getInstance();
-        std::vector<std::string> apps;
-        for (std::string& app : data->getStringVector(joined, ","))
-            if (!app.empty()) apps.push_back(std::move(app));
-        data->setAppList(apps);
-        AppManager* feed = AppManager::getInstance();
-        feed->addXinAppHttp();
-        feed->addHuoBaoAppHttp();
-        feed->addTuiChuAppHttp();
-    }
-
-    // The splash is gone: only the logo page moves on, to the home page.
-    static void onSplashClose() {
-        if (currentScene() != 1) return;
-        Scene* scene = Director::getInstance()->getRunningScene();
-        if (!scene) return;
-        scene->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
-            TikoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(2), true);
-        })));
-    }
-};
-
 }  // namespace
 
-void TikoSDKManager::install() {
-    static GameCallbacks* callbacks = new GameCallbacks();  // lives for the whole process
-    host().setSink(callbacks);
+void TikoSDKManager::onBannerClose() {
+    takeBannerDown();
+    TikoData* data = TikoData::getInstance();
+    data->setBannerSuccess(false);
+    data->setBannerClose(true);
+    TikoButtonLayer::getInstance()->setBannerClose();
 }
 
 // --- Banner -----------------------------------------------------------------
@@ -175,11 +102,10 @@ void TikoSDKManager::showInterstial() {
 void TikoSDKManager::showRewardVideo() {
     SALON_RECORD("showRewardVideo");
     TikoSoundManager::getInstance()->onStopBgSoundAD();
-    TikoLockManager::getInstance()->setRewardVideoSuccess(false);
+    forgetLoadedVideo();
     host().call(hostmethods::kShowRewardVideo);
 }
 
-bool TikoSDKManager::isRewardVideoLoader() { return TikoLockManager::getInstance()->getRewardVideoSuccess(); }
 
 void TikoSDKManager::showSplash() {
     SALON_RECORD("showSplash");

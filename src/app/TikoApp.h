@@ -42,6 +42,10 @@ public:
     };
 
     // --- Life of the process ---------------------------------------------------
+    // Hands the game's names to the engine: the store's file and folder, the
+    // window title, the variable that forces the software renderer. open()
+    // does it first; call it before touching the store without open().
+    static void useIdentity();
     // Window size, search root, store, rand(), host and (unless View::None) the
     // view. False, with a log line, when the view cannot be opened.
     static bool open(const Config& config);

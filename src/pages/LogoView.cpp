@@ -1,9 +1,9 @@
 // The logo page; see LogoView.h.
-#include "core/LogoView.h"
+#include "pages/LogoView.h"
 
 #include <new>
 
-#include "bridge/TikoSDKManager.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"

@@ -1,10 +1,9 @@
 // The test-only reset of every singleton; see TestReset.h.
-#include "core/TestReset.h"
+#include "app/TestReset.h"
 
 #ifdef SALON_TESTING
 
 #include "bridge/HostBridge.h"
-#include "bridge/TikoSDKManager.h"
 #include "core/LanguageManager.h"
 #include "core/MapManager.h"
 #include "core/TikoBgLayer.h"
@@ -13,6 +12,7 @@
 #include "core/TikoEffectManager.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
+#include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
