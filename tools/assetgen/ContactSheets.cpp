@@ -221,12 +221,13 @@ Image targetSheet(Generator& gen) {
 // Every picture with words in one language (folder "" = the common ones), shelf by shelf.
 Image wordsSheet(Generator& gen, const std::string& folder) {
     std::vector<std::pair<std::string, Image>> pictures;
-    for (const std::string& name : gen.producedNames()) {
+    const std::set<std::string> made = gen.producedNames();
+    for (const std::string& name : made) {
         if (folder.empty() ? name.rfind("lang/", 0) == 0 : name.rfind(folder + "/", 0) != 0) continue;
         if (folder.empty()) {  // the same names as the language's folder holds
             const std::string mirrored = std::string(kLanguageFolders[2]) + "/" +
                                          (name.rfind("common/", 0) == 0 ? name.substr(7) : name);
-            if (!gen.producedNames().count(mirrored)) continue;
+            if (!made.count(mirrored)) continue;
         }
         pictures.emplace_back(name, gen.get(name));
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Palette.h"
 #include "Svg.h"
 #include "core/SearchFolders.h"
 
@@ -151,49 +152,35 @@ bool Words::fill(const std::string& svg, int language, std::string& out, std::st
         value = hit->second[li];
         return true;
     };
-    out.clear();
-    size_t pos = 0;
-    while (true) {
-        const size_t open = svg.find("{{", pos);
-        if (open == std::string::npos) {
-            out.append(svg, pos, std::string::npos);
-            return true;
-        }
-        const size_t close = svg.find("}}", open + 2);
-        if (close == std::string::npos) {
-            error = "unclosed {{ token";
-            return false;
-        }
-        out.append(svg, pos, open - pos);
-        const std::string token = svg.substr(open + 2, close - open - 2);
+    return replaceTokens(svg, out, error, [&](const std::string& token, std::string& into) {
         const std::vector<std::string> f = split(token, ':');
         if (f[0] == "w" && f.size() == 2) {
             std::string value;
             if (!word(f[1], value)) return false;
             // A right-to-left embedding, so that the line also ends on the left
             // (a full stop or "!" after the last word).
-            out += rtl ? "\u202B" + escapeXml(value) + "\u202C" : escapeXml(value);
+            into += rtl ? "\u202B" + escapeXml(value) + "\u202C" : escapeXml(value);
         } else if (f[0] == "font" && f.size() == 2) {
-            out += language == own ? f[1] : fonts_[li];
+            into += language == own ? f[1] : fonts_[li];
         } else if (f[0] == "size" && (f.size() == 4 || f.size() == 5)) {
-            double size = std::atof(f[2].c_str());
-            const double widest = std::atof(f[3].c_str());
+            const double base = std::atof(f[2].c_str()), widest = std::atof(f[3].c_str());
+            double size = base;
             if (language != own) {
                 for (const std::string& key : split(f[1], ',')) {
                     std::string value;
                     if (!word(key, value)) return false;
-                    const double w = measure(fonts_[li], std::atof(f[2].c_str()), f.size() == 5, value);
-                    if (w > widest) size = std::min(size, std::floor(std::atof(f[2].c_str()) * widest / w));
+                    const double w = measure(fonts_[li], base, f.size() == 5, value);
+                    if (w > widest) size = std::min(size, std::floor(base * widest / w));
                 }
             }
-            out += language == own ? f[2] : number(size);
+            into += language == own ? f[2] : number(size);
         } else if (f[0] == "anchor" && f.size() == 1) {
-            out += rtl ? "end" : "start";
+            into += rtl ? "end" : "start";
         } else if (f[0] == "x" && f.size() == 3) {
-            out += rtl ? number(std::atof(f[2].c_str()) - std::atof(f[1].c_str())) : f[1];
+            into += rtl ? number(std::atof(f[2].c_str()) - std::atof(f[1].c_str())) : f[1];
         } else {
-            out.append(svg, open, close + 2 - open);  // a colour token, filled later
+            into += "{{" + token + "}}";  // a colour token, filled later
         }
-        pos = close + 2;
-    }
+        return true;
+    });
 }
