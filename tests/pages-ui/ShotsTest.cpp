@@ -108,8 +108,10 @@ TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
             ASSERT_EQ(image.getWidth(), w);
             if (shot.coversWindow) expectCornersCovered(image);
             if (shot.panelInMiddle) {
-                const Color4B c = shotPixel(image, w / 2, h / 2 - h / 40);
-                EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+                // Mostly light across the middle: the panel, though a line of its words may cross a sample.
+                int light = 0;
+                for (int i = 0; i < 9; ++i) light += isLight(shotPixel(image, w / 3 + i * w / 24, h / 2 - h / 40));
+                EXPECT_GE(light, 6);
             }
         }
     }
