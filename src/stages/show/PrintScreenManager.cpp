@@ -2,6 +2,7 @@
 #include "stages/show/PrintScreenManager.h"
 
 #include <fcntl.h>   // open for fsync
+#include <sys/stat.h>  // fchmod
 #include <stdlib.h>  // mkstemp
 #include <unistd.h>  // fsync, close, unlink
 
@@ -197,6 +198,7 @@ bool PrintScreenManager::writePngWhole(const Image& image, const std::string& pa
         log("PrintScreenManager: cannot make a temporary file beside %s", path.c_str());
         return false;
     }
+    ::fchmod(fd, 0644);  // a picture for the gallery, not a private temporary
     ::close(fd);
     const bool whole = image.saveToPNG(temp) && syncPath(temp, O_RDONLY);
     if (!whole || std::rename(temp.c_str(), path.c_str()) != 0) {
