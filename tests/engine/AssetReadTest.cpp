@@ -32,7 +32,8 @@ struct AssetKind {
     const char* kind;
     const char* file;
     std::string (*wholeFile)();                 // a good file of this kind
-    size_t cutTo;                               // bytes left of it when cut short
+    size_t cutTo;                               // bytes left of it when cut short; 0: plain text, any
+                                                // length of which is whole
     std::function<bool(const std::string&)> readsEmpty;  // reads the file (by name); true for an empty result
 };
 
@@ -131,10 +132,13 @@ TEST_P(AssetReadTest, GivesALogLineAndAnEmptyResult) {
     const AssetKind& kind = kKinds[std::get<0>(GetParam())];
     const Fault fault = std::get<1>(GetParam());
     if (std::string(kind.kind) == "sound" && !audioOpen()) GTEST_SKIP() << "no audio device";
+    if (fault == Fault::CutShort && kind.cutTo == 0) GTEST_SKIP() << "plain text has no length to fall short of";
     const std::string whole = kind.wholeFile();
     ASSERT_GT(whole.size(), kind.cutTo) << kind.kind;
     if (fault == Fault::CutShort) write(kind.file, whole.substr(0, kind.cutTo));
-    if (fault == Fault::Folder) ASSERT_EQ(::mkdir((root_ + "/" + kind.file).c_str(), 0755), 0);
+    if (fault == Fault::Folder) {
+        ASSERT_EQ(::mkdir((root_ + "/" + kind.file).c_str(), 0755), 0);
+    }
 
     testsupport::LogCapture log;
     EXPECT_TRUE(kind.readsEmpty(kind.file)) << kind.kind;
