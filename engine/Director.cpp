@@ -42,7 +42,6 @@ void Director::stepFrame(float dt) {
     tasks_.drain();
     scheduler_.update(dt);
     actions_.update(dt);
-    if (scene_) scene_->updateWorldTransforms(AffineTransform::identity(), false);
     if (renderer_ && scene_) renderer_->renderFrame(scene_);
     AutoreleasePool::getInstance().drain();
     totalTime_ += dt;

@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root->runAction(engine::LayoutReader::createTimelineAction(timeline, true));
     }
     fuzzsupport::CheckingQueue queue;
-    root->updateWorldTransforms(engine::AffineTransform(), true);
     root->visit(queue, engine::AffineTransform(), 255, engine::Color3B::WHITE);
     root->getBoundingBox();
     engine::Director::getInstance()->reset();

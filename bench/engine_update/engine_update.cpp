@@ -1,7 +1,8 @@
 // Frame cost of the scene graph without drawing: 10,000 sprites in a
 // two-level tree (100 groups of 100), each running a repeat-forever sequence
 // of an eased move and a rotation. Each frame steps schedules and actions and
-// updates every world transform. Reports the median over several runs.
+// then walks the tree as the renderer does (every world transform and quad),
+// into a queue that drops what it is handed. Reports the median over several runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,11 +11,22 @@
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
 using namespace engine;
+
+namespace {
+// Takes the quads and forgets them: the walk is measured, not the drawing.
+class DroppingQueue : public RenderQueue {
+public:
+    void addTriangles(Texture2D*, BlendMode, const Vertex*, int, const int*, int) override {}
+    void pushClipRect(const Rect&) override {}
+    void popClipRect() override {}
+};
+}  // namespace
 
 int main() {
     constexpr int kGroups = 100;
@@ -42,12 +54,17 @@ int main() {
             group->addChild(s);
         }
     }
-    for (int i = 0; i < kWarmFrames; ++i) director->stepFrame();
+    DroppingQueue queue;
+    auto frame = [&] {
+        director->stepFrame();
+        scene->visit(queue, AffineTransform::identity(), 255, Color3B::WHITE);
+    };
+    for (int i = 0; i < kWarmFrames; ++i) frame();
 
     std::vector<double> perNode;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) director->stepFrame();
+        for (int i = 0; i < kFrames; ++i) frame();
         const auto end = std::chrono::steady_clock::now();
         const double ns = std::chrono::duration<double, std::nano>(end - start).count();
         perNode.push_back(ns / kFrames / kNodes);

@@ -299,12 +299,6 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
-void Node::updateWorldTransforms(const AffineTransform& parentWorld, bool parentChanged) {
-    const bool changed = parentChanged || transformDirty_;
-    if (changed) worldTransform_ = parentWorld * getNodeToParentTransform();
-    for (Node* child : children_) child->updateWorldTransforms(worldTransform_, changed);
-}
-
 // ---------------------------------------------------------------------------
 // Appearance
 

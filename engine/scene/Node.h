@@ -108,11 +108,6 @@ public:
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Rect getBoundingBox() const;  // the content box in the parent's space
 
-    // World transforms computed by the last updateWorldTransforms() walk; the
-    // renderer and the benchmark use these.
-    const AffineTransform& getCachedWorldTransform() const { return worldTransform_; }
-    void updateWorldTransforms(const AffineTransform& parentWorld, bool parentChanged);
-
     // --- Lifetime ----------------------------------------------------------------
     virtual void onEnter();  // subclasses extend; call the base
     virtual void onExit();   // subclasses extend; call the base
@@ -211,7 +206,6 @@ private:
     mutable float cachedCos_ = 1.f;
     mutable float cachedSin_ = 0.f;
     mutable AffineTransform localTransform_;
-    AffineTransform worldTransform_;
 
     friend class Director;
 };

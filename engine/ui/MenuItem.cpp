@@ -1,5 +1,7 @@
 #include "engine/ui/MenuItem.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 
@@ -15,6 +17,13 @@ MenuItem* MenuItem::create(Callback callback) {
     MenuItem* item = finishCreate(new MenuItem());
     if (item) item->callback_ = std::move(callback);
     return item;
+}
+
+Rect MenuItem::rect() const {
+    const Rect box = getBoundingBox();
+    const float w = std::max(box.size.width, minTouchSize_.width);
+    const float h = std::max(box.size.height, minTouchSize_.height);
+    return Rect(box.getMidX() - w / 2.f, box.getMidY() - h / 2.f, w, h);
 }
 
 void MenuItem::activate() {

@@ -25,13 +25,18 @@ public:
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
-    // The item's box in its menu's space.
-    Rect rect() const { return getBoundingBox(); }
+    // The item's box in its menu's space, grown about its middle to the
+    // minimum touch size, so a small or shrinking picture stays easy to hit.
+    Rect rect() const;
+    // The least width and height rect() has, in the menu's space; none (0 x 0) at first.
+    void setMinTouchSize(const Size& size) { minTouchSize_ = size; }
+    const Size& getMinTouchSize() const { return minTouchSize_; }
 
 protected:
     MenuItem();
 
     Callback callback_;
+    Size minTouchSize_;
     bool enabled_ = true;
     bool selected_ = false;
 };

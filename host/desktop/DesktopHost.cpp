@@ -141,6 +141,12 @@ void DesktopHost::update(float dt) {
         refreshAd();
     if (overlay_ == Overlay::Splash)
         setProgress(float((clock_ - overlayStart_) / kSplashSeconds));
+    if (overlay_ == Overlay::ParentalGate && holding_) {
+        const float held = float(clock_ - holdStart_);
+        setProgress(held / kGateHoldSeconds);
+        if (held >= kGateHoldSeconds - 1e-4f)
+            passGate();
+    }
     if (!toastText_.empty() && clock_ >= toastUntil_) {
         toastText_.clear();
         toastLayer_->removeAllChildren();
@@ -163,7 +169,6 @@ void DesktopHost::renderFrame(engine::Scene* scene) {
 }
 
 void DesktopHost::drawOverlays() {
-    root_->updateWorldTransforms(engine::AffineTransform::identity(), false);
     root_->visit(*renderer_, engine::AffineTransform::identity(), 255, Color3B::WHITE);
     renderer_->flush();
 }
@@ -256,6 +261,12 @@ void DesktopHost::progressBar(const Rect& rect) {
 void DesktopHost::setProgress(float fraction) {
     if (progress_)
         progress_->setScaleX(std::max(0.001f, std::min(1.f, fraction)) * progressFullScale_);
+}
+
+std::string DesktopHost::buttonCaption(const std::string& name) const {
+    engine::Node* b = findButton(name);
+    auto* caption = dynamic_cast<engine::Label*>(b ? b->getChildByName("caption") : nullptr);
+    return caption ? caption->getString() : std::string();
 }
 
 std::optional<Vec2> DesktopHost::buttonCenter(const std::string& name) const {
@@ -450,6 +461,69 @@ void DesktopHost::showPolicy(Overlay kind) {
     button(overlayLayer_, "close", "Back to the game", Rect(win.width / 2 - 150 * s, 30 * s, 300 * s, 56 * s), kAccent);
 }
 
+// --- Parental gate ---------------------------------------------------------------------------
+
+void DesktopHost::showGate(std::function<void()> then) {
+    if (overlay_ != Overlay::None) {
+        engine::log("desktop host: a store or rating page was asked for while an overlay shows; ignored");
+        return;
+    }
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float s = openOverlay(Overlay::ParentalGate, Color4B(20, 10, 30, 200));
+    gatePassed_ = std::move(then);
+    holding_ = false;
+    const Rect panel(win.width / 2 - 300 * s, win.height / 2 - 260 * s, 600 * s, 520 * s);
+    box(overlayLayer_, panel, kPanel, true);
+    text(overlayLayer_, "For grown-ups", 34.f * s, Vec2(panel.getMidX(), panel.getMaxY() - 50 * s), kInk3);
+    text(overlayLayer_, "This opens a page outside the game.", 20.f * s, Vec2(panel.getMidX(), panel.getMaxY() - 100 * s),
+         kInk3);
+    text(overlayLayer_, "Hold the button for 2 seconds ...", 20.f * s, Vec2(panel.getMidX(), panel.getMaxY() - 150 * s),
+         kInk3);
+    button(overlayLayer_, "hold", "Hold", Rect(panel.getMidX() - 110 * s, panel.getMaxY() - 250 * s, 220 * s, 70 * s),
+           kAccent);
+    progressBar(Rect(panel.getMidX() - 110 * s, panel.getMaxY() - 272 * s, 220 * s, 10 * s));
+    newGateQuestion();
+    button(overlayLayer_, "close", "Cancel", Rect(panel.getMidX() - 90 * s, panel.origin.y + 20 * s, 180 * s, 56 * s),
+           kPanel);
+}
+
+void DesktopHost::newGateQuestion() {
+    // Two-digit numbers: a sum that small children cannot yet work out.
+    auto next = [this](int lo, int hi) {
+        gateSeed_ = gateSeed_ * 1103515245u + 12345u + unsigned(std::time(nullptr) & 0xFF);
+        return lo + int((gateSeed_ >> 16) % unsigned(hi - lo + 1));
+    };
+    gateA_ = next(12, 49);
+    gateB_ = next(12, 49);
+    const int sum = gateA_ + gateB_;
+    const int right = next(0, 2);
+    int answers[3];
+    for (int i = 0, wrong = 0; i < 3; ++i) answers[i] = i == right ? sum : sum + (++wrong % 2 ? -10 : 10) * wrong;
+    for (const char* name : {"question", "answer0", "answer1", "answer2"})
+        if (engine::Node* old = overlayLayer_->getChildByName(name))
+            old->removeFromParent();
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float s = std::min(win.width / 768.f, win.height / 1024.f);
+    const float y = win.height / 2 - 260 * s + 130 * s;  // above the cancel button
+    engine::Label* q = text(overlayLayer_, "... or pick the answer: " + std::to_string(gateA_) + " + " +
+                                               std::to_string(gateB_) + " = ?",
+                            22.f * s, Vec2(win.width / 2, y + 80 * s), kInk3);
+    q->setName("question");
+    for (int i = 0; i < 3; ++i)
+        button(overlayLayer_, "answer" + std::to_string(i), std::to_string(answers[i]),
+               Rect(win.width / 2 - 255 * s + float(i) * 180 * s, y - 10 * s, 150 * s, 64 * s), kPanel);
+}
+
+void DesktopHost::passGate() {
+    std::function<void()> then = std::move(gatePassed_);
+    gatePassed_ = nullptr;
+    holding_ = false;
+    closeOverlay();
+    engine::log("desktop host: a grown-up passed the parental gate");
+    if (then)
+        then();
+}
+
 float DesktopHost::openOverlay(Overlay kind, const Color4B& backdrop) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     clearLayer(overlayLayer_);
@@ -467,7 +541,15 @@ void DesktopHost::closeOverlay() {
 
 // --- Banner ----------------------------------------------------------------------------------
 
+float DesktopHost::pointsPerDp(float w, float h) {
+    return 2.625f * std::min(w / 768.f, h / 1024.f) / (1080.f / 768.f);
+}
+
 float DesktopHost::getBannerHeightPoints() const {
+    if (settings_.bannerHeight.empty()) {
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        return std::round(kBannerDp * pointsPerDp(win.width, win.height));
+    }
     return float(std::max(0, std::atoi(settings_.bannerHeight.c_str())));
 }
 
@@ -512,8 +594,17 @@ void DesktopHost::layoutBanner() {
     box(bannerLayer_, Rect(0, 0, win.width, h), kBanner, false);
     box(bannerLayer_, Rect(0, h - 2.f, win.width, 2.f), kInk, false);
     text(bannerLayer_, "Banner advertisement", std::min(22.f, h * 0.45f), Vec2(win.width / 2, h / 2), kInk3);
-    const float b = std::max(16.f, h - 12.f);
-    button(bannerLayer_, "banner_close", "\u2715", Rect(win.width - b - 8.f, (h - b) / 2, b, b), kPanel);
+    // The close box takes touches over 48 dp at the banner's right end; the box drawn is smaller.
+    const float dp = pointsPerDp(win.width, win.height);
+    const float hit = kCloseBoxDp * dp;
+    const float drawn = std::min(26.f * dp, h - 4.f);
+    engine::Node* close = engine::Node::create();
+    close->setName("banner_close");
+    close->setContentSize(engine::Size(hit, hit));
+    close->setPosition(Vec2(win.width - hit, (h - hit) / 2));
+    box(close, Rect((hit - drawn) / 2, (hit - drawn) / 2, drawn, drawn), kPanel, true);
+    text(close, "\u2715", std::max(12.f, drawn * 0.55f), Vec2(hit / 2, hit / 2), kInk3)->setName("caption");
+    bannerLayer_->addChild(close, 2);
 }
 
 // --- Touches and keys -----------------------------------------------------------------------
@@ -527,7 +618,7 @@ bool DesktopHost::handleTouch(engine::TouchPhase phase, const Vec2& p) {
         if (!modal && !onBanner)
             return false;
         touchTaken_ = true;
-        for (const char* name : {"close", "banner_close"}) {
+        for (const char* name : {"close", "banner_close", "hold", "answer0", "answer1", "answer2"}) {
             engine::Node* b = findButton(name);
             if (!b)
                 continue;
@@ -535,12 +626,20 @@ bool DesktopHost::handleTouch(engine::TouchPhase phase, const Vec2& p) {
             if (Rect(0, 0, b->getContentSize().width, b->getContentSize().height).containsPoint(local))
                 pressed_ = name;
         }
+        if (pressed_ == "hold") {  // the gate counts from the finger going down
+            holding_ = true;
+            holdStart_ = clock_;
+        }
         return true;
     }
     if (!touchTaken_)
         return false;
     if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) {
         touchTaken_ = false;
+        if (holding_) {  // let go too soon: the bar empties again
+            holding_ = false;
+            setProgress(0.f);
+        }
         const std::string pressed = pressed_;
         pressed_.clear();
         engine::Node* b = pressed.empty() ? nullptr : findButton(pressed);
@@ -556,7 +655,7 @@ bool DesktopHost::handleTouch(engine::TouchPhase phase, const Vec2& p) {
 bool DesktopHost::handleKey(engine::KeyCode key, bool pressed) {
     if (overlay_ == Overlay::None)
         return false;
-    // Back closes an ad (early, if it is) or a policy page; the splash cannot be skipped.
+    // Back closes an ad (early, if it is), a policy page or the gate; the splash cannot be skipped.
     if (key == engine::KeyCode::Back && !pressed && overlay_ != Overlay::Splash)
         activate("close");
     return true;
@@ -570,6 +669,19 @@ void DesktopHost::activate(const std::string& button) {
             closeAd();
         else if (overlay_ == Overlay::PrivacyPolicy || overlay_ == Overlay::ChildrenPolicy)
             closeOverlay();
+        else if (overlay_ == Overlay::ParentalGate) {
+            engine::log("desktop host: the parental gate was cancelled; nothing opens");
+            gatePassed_ = nullptr;
+            holding_ = false;
+            closeOverlay();
+        }
+    } else if (overlay_ == Overlay::ParentalGate && button.rfind("answer", 0) == 0) {
+        if (buttonCaption(button) == std::to_string(gateA_ + gateB_)) {
+            passGate();
+        } else {
+            engine::log("desktop host: a wrong answer at the parental gate; a new question");
+            newGateQuestion();
+        }
     }
 }
 
@@ -658,7 +770,7 @@ bool DesktopHost::callVoid(const char* name, const char* signature) {
     } else if (n == hm::kShowCommon.name) {
         toast("The host's page of our other apps would open here");
     } else if (n == hm::kOnCommon.name) {
-        toast("The store's rating page would open here");
+        showGate([this] { toast("The store's rating page would open here"); });
     } else if (n == hm::kShowZfcmJiSuan.name) {
         toast("The host's play-time notice would open here");
     } else {
@@ -674,14 +786,18 @@ bool DesktopHost::callVoidWithString(const char* name, const char* signature, co
         return false;
     }
     // Only logged: the link is never handed to a shell, a browser or any other program.
-    engine::log("desktop host: the store page of app %s would open here", argument.c_str());
+    engine::log("desktop host: the store page of app %s is asked for; the parental gate first", argument.c_str());
+    showGate([this, argument] {
+        engine::log("desktop host: the store page of app %s would open here", argument.c_str());
+        toast("The store page of the app would open here");
+    });
     return true;
 }
 
 std::optional<std::string> DesktopHost::callString(const char* name, const char* signature) {
     const std::string n = name;
     if (n == hm::kGetBannerHeight.name)
-        return settings_.bannerHeight;
+        return settings_.bannerHeight.empty() ? std::to_string(int(getBannerHeightPoints())) : settings_.bannerHeight;
     if (n == hm::kGetLanguage.name) {
         if (settings_.language)
             return std::to_string(*settings_.language);

@@ -1,7 +1,12 @@
 // The host services of the desktop build, simulated where the player can see
 // them: splash, banner, interstitial and rewarded-video overlays, the policy
 // pages, pictures in the user's Pictures folder, the language from the locale
-// (or a setting) and the installed apps from a setting. The overlays are a
+// (or a setting) and the installed apps from a setting. Before a store page
+// or the rating page opens (onApp, onCommon) a grown-up must pass the
+// parental gate: hold a button for 2 s, or pick the sum of two numbers.
+// The window stands for a phone whose dp is 2.625 points at 1080 x 2400
+// (scaled with the window as the game's pictures are): the banner is 50 dp
+// high and its close box takes touches over 48 dp. The overlays are a
 // node tree of the host's own, drawn after the game's scene and never part of
 // it, so the game cannot find, hide or capture them. The host is also the director's frame
 // renderer (scene, then overlays, then present) and its clock runs on the
@@ -39,7 +44,7 @@ class Texture2D;
 class DesktopHost : public HostInterface, public engine::FrameRenderer {
 public:
     struct Settings {
-        std::string bannerHeight = "50";  // points; also what getBannerHeight answers
+        std::string bannerHeight;         // points, also what getBannerHeight answers; "": 50 dp of the window
         std::string installedApps;        // --installed LIST, reported once the game has initialised
         std::string picturesDir;          // "" : $XDG_PICTURES_DIR, else ~/Pictures
         std::string policyDir;            // "" : policy/ through the search paths, else the source tree's assets/policy
@@ -49,12 +54,18 @@ public:
     };
 
     // The overlay on top, if any; the banner is not one (it never blocks the game).
-    enum class Overlay { None, Splash, Interstitial, RewardVideo, PrivacyPolicy, ChildrenPolicy };
+    enum class Overlay { None, Splash, Interstitial, RewardVideo, PrivacyPolicy, ChildrenPolicy, ParentalGate };
 
     static constexpr float kSplashSeconds = 1.5f;
     static constexpr float kAdSeconds = 3.f;          // the countdown of both full-screen ads
     static constexpr float kBannerLoadSeconds = 0.5f;
     static constexpr float kVideoReloadSeconds = 1.f;  // a video reports loaded again this long after one closes
+    static constexpr float kGateHoldSeconds = 2.f;     // the gate's hold button
+    static constexpr float kBannerDp = 50.f;
+    static constexpr float kCloseBoxDp = 48.f;
+
+    // Window points per dp for a window of w x h points.
+    static float pointsPerDp(float w, float h);
 
     // renderer may be null (tests): the clock still runs, nothing is drawn.
     DesktopHost(engine::Renderer* renderer, Settings settings);
@@ -86,6 +97,10 @@ public:
     std::optional<engine::Vec2> buttonCenter(const std::string& name) const;
     const std::string& getLastPicturePath() const { return lastPicture_; }
     const std::string& getToast() const { return toastText_; }
+    // The parental gate's sum (its answer buttons are "answer0" .. "answer2"); 0 when it is not open.
+    int getGateSum() const { return overlay_ == Overlay::ParentalGate ? gateA_ + gateB_ : 0; }
+    // The caption of a button of the current overlay; "" when there is none.
+    std::string buttonCaption(const std::string& name) const;
 
     // --- HostInterface ---------------------------------------------------------------
     bool callVoid(const char* name, const char* signature) override;
@@ -107,6 +122,11 @@ private:
     void showAd(Overlay kind);
     void closeAd();
     void showPolicy(Overlay kind);
+    // Opens the parental gate; then runs once a grown-up has passed it. While
+    // another overlay shows the request is dropped (logged): nothing opens.
+    void showGate(std::function<void()> then);
+    void newGateQuestion();
+    void passGate();
     // Clears the overlay layer, takes the game's touch, covers the window
     // with backdrop and becomes kind; answers the scale from the design size.
     float openOverlay(Overlay kind, const engine::Color4B& backdrop);
@@ -165,4 +185,10 @@ private:
     std::string lastPicture_;
     std::string toastText_;
     double toastUntil_ = 0.0;
+
+    std::function<void()> gatePassed_;  // what the open gate lets through
+    int gateA_ = 0, gateB_ = 0;
+    bool holding_ = false;              // the gate's hold button is held
+    double holdStart_ = 0.0;
+    unsigned gateSeed_ = 0;             // the gate's own numbers, never the game's rand()
 };

@@ -3,8 +3,9 @@
 //
 // Design note: the director goes first, taking the running scene off stage
 // and dropping every action, schedule and listener; then every game
-// singleton is reset, layers included. A new singleton adds its reset to the
-// list in TestReset.cpp.
+// singleton is reset, layers included. Each singleton registers its own
+// reset where it is defined (engine/base/TestResets.h), so there is no list
+// here to forget one in.
 #pragma once
 
 #ifdef SALON_TESTING

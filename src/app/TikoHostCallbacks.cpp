@@ -7,17 +7,10 @@
 #include "bridge/HostBridge.h"
 #include "bridge/HostInterface.h"
 #include "core/TikoSDKManager.h"
-#include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
-#include "engine/Director.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/scene/Layer.h"
 #include "locks/TikoLockManager.h"
 #include "promo/AppManager.h"
 #include "state/TikoData.h"
-
-using namespace engine;
 
 namespace {
 
@@ -50,7 +43,7 @@ public:
                 onAppList(argument);
                 break;
             case HostCallback::SplashClose:
-                onSplashClose();
+                TikoSDKManager::onSplashOver();  // the logo's own time-out may have come first
                 break;
             case HostCallback::RewardNoNetwork:
             case HostCallback::RewardIsNetwork:
@@ -72,16 +65,6 @@ private:
         feed->addXinAppHttp();
         feed->addHuoBaoAppHttp();
         feed->addTuiChuAppHttp();
-    }
-
-    // The splash is gone: only the logo page moves on, to the home page.
-    static void onSplashClose() {
-        if (TikoScreenManager::getInstance()->getCurrentScene() != static_cast<CURRENTSCENE>(1)) return;
-        Scene* scene = Director::getInstance()->getRunningScene();
-        if (!scene) return;
-        scene->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
-            TikoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(2), true);
-        })));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 
 namespace {
 constexpr const char* kVoidSignature = "()V";
@@ -84,5 +85,8 @@ void HostBridge::reset() {
     host_ = nullptr;
     sink_ = nullptr;
     ++generation_;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, [] { HostBridge::getInstance()->reset(); });
 }
 #endif

@@ -1,10 +1,12 @@
 // The current language; see LanguageManager.h.
 #include "core/LanguageManager.h"
 
-#include <cstdlib>  // strtol: the host's answer is read like atoi, without its overflow
+#include <climits>
 
+#include "bridge/HostAnswer.h"
 #include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "state/TikoLocalManager.h"
 
 LanguageManager* LanguageManager::instance_ = nullptr;
@@ -19,15 +21,17 @@ void LanguageManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
 }
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &LanguageManager::resetInstance);
+}
 #endif
 
 void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
     if (language == LANGUAGE_NONE) {
         if (askedHost_) return;
         askedHost_ = true;
-        const std::string answer = TikoSDKManager::getLanguage();
-        const long value = std::strtol(answer.c_str(), nullptr, 10);
-        onHostLanguage(value > 0 && value < 1000 ? static_cast<int>(value) : 0);
+        // No number, or one beyond an int, is 0: no language.
+        onHostLanguage(readHostInteger(TikoSDKManager::getLanguage(), INT_MIN, INT_MAX).value_or(0));
         return;
     }
     if (!isLanguage(language)) {

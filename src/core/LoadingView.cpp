@@ -14,19 +14,11 @@ using namespace engine;
 
 LoadingView* LoadingView::create() { return finishCreate(new (std::nothrow) LoadingView()); }
 
-LoadingView::~LoadingView() {
-    if (EventListenerTouchOneByOne* listener = listener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-}
-
 void LoadingView::onEnter() {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    if (EventListenerTouchOneByOne* old = listener_.get()) events.removeEventListener(old);
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
-    events.addEventListenerWithSceneGraphPriority(listener, this);
-    listener_ = listener;
+    listener_.putWithSceneGraphPriority(listener, this);
 
     if (!built_) {
         built_ = true;
@@ -51,9 +43,7 @@ void LoadingView::onEnter() {
 }
 
 void LoadingView::onExit() {
-    if (EventListenerTouchOneByOne* listener = listener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-    listener_.reset();
+    listener_.clear();
     GridNode::onExit();
 }
 

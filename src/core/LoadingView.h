@@ -6,12 +6,8 @@
 // removes the cover when they are gone.
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/render/GridNode.h"
-
-namespace engine {
-class EventListenerTouchOneByOne;
-}
 
 class LoadingView : public engine::GridNode {
 public:
@@ -24,11 +20,11 @@ public:
 
 protected:
     LoadingView() = default;
-    ~LoadingView() override;
+    ~LoadingView() override = default;  // the listener slot removes the listener
     void onEnter() override;
     void onExit() override;
 
 private:
     bool built_ = false;
-    engine::WeakPtr<engine::EventListenerTouchOneByOne> listener_;  // the dispatcher owns it
+    engine::ListenerSlot listener_;
 };

@@ -1,6 +1,8 @@
 // The open stage entries; see MapManager.h.
 #include "core/MapManager.h"
 
+#include "engine/base/TestResets.h"
+
 MapManager* MapManager::instance_ = nullptr;
 
 MapManager* MapManager::getInstance() {
@@ -12,6 +14,9 @@ MapManager* MapManager::getInstance() {
 void MapManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &MapManager::resetInstance);
 }
 #endif
 

@@ -5,6 +5,7 @@
 
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -45,8 +46,6 @@ FiniteTimeAction* after(float delay, FiniteTimeAction* action) {
 
 TikoBaseView* TikoBaseView::create() { return finishCreate(new (std::nothrow) TikoBaseView()); }
 
-TikoBaseView::~TikoBaseView() { unregisterTouchListener(); }
-
 bool TikoBaseView::init() {
     onRun();
     return !buildFailed_;
@@ -58,27 +57,20 @@ void TikoBaseView::failBuild(const char* view, const std::string& file) {
 }
 
 void TikoBaseView::registerTouchListener(int fixedPriority) {
-    unregisterTouchListener();
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    if (fixedPriority == 0) events.addEventListenerWithSceneGraphPriority(listener, this);
-    else events.addEventListenerWithFixedPriority(listener, fixedPriority);
-    touchListener_ = listener;
+    if (fixedPriority == 0) touchListener_.putWithSceneGraphPriority(listener, this);
+    else touchListener_.putWithFixedPriority(listener, fixedPriority);
 }
 
-void TikoBaseView::unregisterTouchListener() {
-    if (EventListenerTouchOneByOne* listener = touchListener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-    touchListener_.reset();
-}
+void TikoBaseView::unregisterTouchListener() { touchListener_.clear(); }
 
 void TikoBaseView::setTouchListenerEnabled(bool enabled) {
-    if (EventListenerTouchOneByOne* listener = touchListener_.get()) listener->setEnabled(enabled);
+    if (EventListener* listener = touchListener_.get()) listener->setEnabled(enabled);
 }
 
 void TikoBaseView::onEnter() {
@@ -116,7 +108,9 @@ void TikoBaseView::addGrayLayer() {
 bool TikoBaseView::getIsClickNode(Node* node, const Vec2& point) {
     if (!canBeHit(node)) return false;
     const Vec2 local = node->getParent() ? node->getParent()->convertToNodeSpace(point) : point;
-    return node->getBoundingBox().containsPoint(local);
+    if (node->getBoundingBox().containsPoint(local)) return true;
+    // A control with a small picture takes touches over its whole widened area.
+    return TouchArea::claimsInMargin(node, point);
 }
 
 bool TikoBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size) {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
@@ -63,7 +63,9 @@ public:
     // The dimming backdrop "grayLayer": covers the window, fades in over 0.5 s.
     void addGrayLayer();
     // Whether a window point hits the node: false when it is null, hidden,
-    // transparent or inside a hidden ancestor. Edges count as inside.
+    // transparent or inside a hidden ancestor. Edges count as inside. A
+    // widened control (TouchArea::widen) is also hit in the margin of its
+    // touch area that it claims (TouchArea::claimsInMargin).
     bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
     // As getIsClickNode, with a square of side size around the point that must overlap the node.
     bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);
@@ -81,7 +83,7 @@ public:
 
 protected:
     TikoBaseView() = default;
-    ~TikoBaseView() override;
+    ~TikoBaseView() override = default;  // the listener slot removes the listener
     bool init() override;  // calls onRun(); false when onRun called failBuild
     void onEnter() override;
     void onExit() override;
@@ -105,5 +107,5 @@ private:
     engine::WeakPtr<engine::Node> callbackNode_;
     bool isClose_ = false;
     bool buildFailed_ = false;
-    engine::WeakPtr<engine::EventListenerTouchOneByOne> touchListener_;  // the dispatcher owns it
+    engine::ListenerSlot touchListener_;
 };

@@ -4,53 +4,40 @@
 #include <new>
 
 #include "engine/Director.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoLocalManager.h"
 
 using namespace engine;
 
-TikoBgLayer* TikoBgLayer::instance_ = nullptr;
+LayerInstance<TikoBgLayer> TikoBgLayer::instance_;
 
 TikoBgLayer* TikoBgLayer::getInstance() {
-    if (!instance_) {
-        instance_ = finishCreate(new (std::nothrow) TikoBgLayer());
-        if (instance_) instance_->retain();
-    }
-    return instance_;
+    return instance_.get([] { return finishCreate(new (std::nothrow) TikoBgLayer()); });
 }
 
 #ifdef SALON_TESTING
 void TikoBgLayer::resetInstance() {
     setTestExitViewBuilder(nullptr);
-    if (!instance_) return;
-    instance_->removeFromParentAndCleanup(true);
-    instance_->release();
-    instance_ = nullptr;
+    instance_.drop();
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoBgLayer::resetInstance);
 }
 #endif
 
-TikoBgLayer::~TikoBgLayer() {
-    if (EventListenerKeyboard* listener = keyListener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-}
-
 void TikoBgLayer::onEnter() {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    if (EventListenerKeyboard* old = keyListener_.get()) events.removeEventListener(old);
     EventListenerKeyboard* listener = EventListenerKeyboard::create();
     listener->onKeyReleased = [this](KeyCode key, Event*) {
         if (key == KeyCode::Back) onBackKey();
     };
-    events.addEventListenerWithSceneGraphPriority(listener, this);
-    keyListener_ = listener;
+    keyListener_.putWithSceneGraphPriority(listener, this);
     Layer::onEnter();
 }
 
 void TikoBgLayer::onExit() {
-    if (EventListenerKeyboard* listener = keyListener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-    keyListener_.reset();
+    keyListener_.clear();
     Layer::onExit();
 }
 

@@ -9,12 +9,10 @@
 
 #include <functional>
 
+#include "core/LayerInstance.h"
 #include "engine/base/Ref.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/scene/Layer.h"
-
-namespace engine {
-class EventListenerKeyboard;
-}
 
 class TikoBgLayer : public engine::Layer {
 public:
@@ -32,7 +30,7 @@ public:
 
 protected:
     TikoBgLayer() = default;
-    ~TikoBgLayer() override;
+    ~TikoBgLayer() override = default;  // the listener slot removes the listener
     void onEnter() override;
     void onExit() override;
 
@@ -48,6 +46,6 @@ private:
     // app/TikoLockPlugs.cpp.
     static bool giveUpWaitingUnlock();
 
-    engine::WeakPtr<engine::EventListenerKeyboard> keyListener_;  // the dispatcher owns it
-    static TikoBgLayer* instance_;                                 // retained
+    engine::ListenerSlot keyListener_;
+    static LayerInstance<TikoBgLayer> instance_;
 };

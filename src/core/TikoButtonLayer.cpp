@@ -8,11 +8,13 @@
 #include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -37,35 +39,24 @@ std::function<Node*()>& testMoreGamesMaker() {
 float buttonScale() { return TikoScreenManager::getInstance()->getScreenSmallScale(768, 1024); }
 }  // namespace
 
-TikoButtonLayer* TikoButtonLayer::instance_ = nullptr;
+LayerInstance<TikoButtonLayer> TikoButtonLayer::instance_;
 
 TikoButtonLayer* TikoButtonLayer::getInstance() {
-    if (!instance_) {
-        instance_ = finishCreate(new (std::nothrow) TikoButtonLayer());
-        if (instance_) {
-            instance_->retain();
-            instance_->onRun();
-        }
-    }
-    return instance_;
+    return instance_.get([] { return finishCreate(new (std::nothrow) TikoButtonLayer()); },
+                         [](TikoButtonLayer* layer) { layer->onRun(); });
 }
 
 #ifdef SALON_TESTING
 void TikoButtonLayer::resetInstance() {
     testMoreGamesMaker() = nullptr;
-    if (!instance_) return;
-    instance_->removeFromParentAndCleanup(true);
-    instance_->release();
-    instance_ = nullptr;
+    instance_.drop();
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoButtonLayer::resetInstance);
 }
 
 void TikoButtonLayer::setTestMoreGamesMaker(std::function<Node*()> maker) { testMoreGamesMaker() = std::move(maker); }
 #endif
-
-TikoButtonLayer::~TikoButtonLayer() {
-    if (EventListenerTouchOneByOne* listener = listener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-}
 
 MenuItemImage* TikoButtonLayer::makeButton(const char* picture, const char* name,
                                            void (TikoButtonLayer::*handler)(Ref*)) {
@@ -122,6 +113,8 @@ void TikoButtonLayer::onRun() {
     nextMenu->setName("next_menu");
     nextMenu->setPosition(0.f, 0.f);
     addChild(nextMenu);
+    // The next button breathes down to 0.8 of its size: its touch area does not.
+    for (MenuItemImage* item : {home, musicOn, musicOff, common, map, setOn, setOff, next}) TouchArea::widen(item);
 
     // 3. The band a display cut-out takes at the top.
     const Size win = Director::getInstance()->getVisibleSize();
@@ -166,21 +159,16 @@ void TikoButtonLayer::onRun() {
 
 void TikoButtonLayer::onEnter() {
     Layer::onEnter();
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    if (EventListenerTouchOneByOne* old = listener_.get()) events.removeEventListener(old);
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    events.addEventListenerWithSceneGraphPriority(listener, this);
-    listener_ = listener;
+    listener_.putWithSceneGraphPriority(listener, this);
 }
 
 void TikoButtonLayer::onExit() {
-    if (EventListenerTouchOneByOne* listener = listener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-    listener_.reset();
+    listener_.clear();
     Layer::onExit();
 }
 

@@ -13,13 +13,14 @@
 
 #include <functional>
 
+#include "core/LayerInstance.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Menu;
 class MenuItemImage;
 class Ref;
@@ -79,7 +80,7 @@ public:
 
 protected:
     TikoButtonLayer() = default;
-    ~TikoButtonLayer() override;
+    ~TikoButtonLayer() override = default;  // the listener slot removes the listener
     void onEnter() override;
     void onExit() override;
 
@@ -116,6 +117,6 @@ private:
     engine::WeakPtr<engine::MenuItemImage> common_;
     engine::WeakPtr<engine::MenuItemImage> map_;
     engine::WeakPtr<engine::Menu> mainMenu_;
-    engine::WeakPtr<engine::EventListenerTouchOneByOne> listener_;  // the dispatcher owns it
-    static TikoButtonLayer* instance_;                               // retained
+    engine::ListenerSlot listener_;
+    static LayerInstance<TikoButtonLayer> instance_;
 };

@@ -9,51 +9,38 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
 
-TikoEffectLayer* TikoEffectLayer::instance_ = nullptr;
+LayerInstance<TikoEffectLayer> TikoEffectLayer::instance_;
 
 TikoEffectLayer* TikoEffectLayer::getInstance() {
-    if (!instance_) {
-        instance_ = finishCreate(new (std::nothrow) TikoEffectLayer());
-        if (instance_) instance_->retain();
-    }
-    return instance_;
+    return instance_.get([] { return finishCreate(new (std::nothrow) TikoEffectLayer()); });
 }
 
 #ifdef SALON_TESTING
 void TikoEffectLayer::resetInstance() {
-    if (!instance_) return;
-    instance_->removeFromParentAndCleanup(true);
-    instance_->release();
-    instance_ = nullptr;
+    instance_.drop();
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoEffectLayer::resetInstance);
 }
 #endif
 
-TikoEffectLayer::~TikoEffectLayer() {
-    if (EventListenerTouchOneByOne* listener = listener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-}
-
 void TikoEffectLayer::onEnter() {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    if (EventListenerTouchOneByOne* old = listener_.get()) events.removeEventListener(old);
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch*, Event*) { return getChildByName("drop_view") != nullptr; };
-    events.addEventListenerWithFixedPriority(listener, kTouchPriority);
-    listener_ = listener;
+    listener_.putWithFixedPriority(listener, kTouchPriority);
     Layer::onEnter();
 }
 
 void TikoEffectLayer::onExit() {
-    if (EventListenerTouchOneByOne* listener = listener_.get())
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-    listener_.reset();
+    listener_.clear();
     Layer::onExit();
 }
 

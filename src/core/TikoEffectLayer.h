@@ -6,13 +6,11 @@
 // reaches no page during a drag; pop-ups at -4 are still served first.
 #pragma once
 
+#include "core/LayerInstance.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/scene/Layer.h"
-
-namespace engine {
-class EventListenerTouchOneByOne;
-}
 
 class TikoEffectLayer : public engine::Layer {
 public:
@@ -33,11 +31,11 @@ public:
 
 protected:
     TikoEffectLayer() = default;
-    ~TikoEffectLayer() override;
+    ~TikoEffectLayer() override = default;  // the listener slot removes the listener
     void onEnter() override;
     void onExit() override;
 
 private:
-    engine::WeakPtr<engine::EventListenerTouchOneByOne> listener_;  // the dispatcher owns it
-    static TikoEffectLayer* instance_;                               // retained
+    engine::ListenerSlot listener_;
+    static LayerInstance<TikoEffectLayer> instance_;
 };

@@ -8,6 +8,7 @@
 #include "core/TikoSoundManager.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/TestResets.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;
@@ -32,6 +33,9 @@ TikoEffectManager* TikoEffectManager::getInstance() {
 void TikoEffectManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoEffectManager::resetInstance);
 }
 #endif
 

@@ -43,7 +43,8 @@ void TikoMain::onRun() {
     backdrop->setPosition(win.width * 0.5f, 0.f);
     backdrop->setName(kBannerBgName);
     backdrop->setScaleX(win.width * 0.1f);
-    backdrop->setScaleY(TikoSDKManager::getBannerHeight() * 0.1f);
+    // Only behind the host's banner itself: the band above it shows the page's own background.
+    backdrop->setScaleY((TikoSDKManager::getBannerHeight() - TikoSDKManager::kBannerBand) * 0.1f);
     scene->addChild(backdrop);
     backdrop->setVisible(false);
 

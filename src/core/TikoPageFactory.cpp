@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/base/TestResets.h"
 #include "engine/formats/LayoutReader.h"
 #include "engine/scene/Node.h"
 
@@ -26,6 +27,9 @@ std::function<engine::Node*(CURRENTSCENE)>& testBuilder() {
 #ifdef SALON_TESTING
 void TikoPageFactory::setTestBuilder(std::function<engine::Node*(CURRENTSCENE)> builder) {
     testBuilder() = std::move(builder);
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoPageFactory::resetForTests);
 }
 #endif
 

@@ -1,7 +1,6 @@
 #include "core/TikoSDKManager.h"
 
-#include <cstdlib>
-
+#include "bridge/HostAnswer.h"
 #include "bridge/HostBridge.h"
 #include "bridge/HostInterface.h"
 #include "core/TikoButtonLayer.h"
@@ -10,6 +9,10 @@
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoData.h"
 
@@ -21,13 +24,20 @@ std::vector<std::string>& TikoSDKManager::testCalls() {
     return *calls;
 }
 #define SALON_RECORD(name) testCalls().push_back(name)
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoSDKManager::resetForTests);
+}
 #else
 #define SALON_RECORD(name) ((void)0)
 #endif
 
 namespace {
 
+constexpr int kMaxBannerHeight = 300;  // design units; taller is nearly a third of the page, no banner
+
 HostBridge& host() { return *HostBridge::getInstance(); }
+
+constexpr int kSplashOverTag = 0x5B1A;  // the logo's step to the home page, on the scene
 
 int currentScene() { return static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()); }
 
@@ -43,7 +53,7 @@ void setBannerArtShown(bool shown) {
 void takeBannerDown() {
     setBannerArtShown(false);
     TikoData::getInstance()->setBannerVisible(false);
-    TikoMainLayer::getInstance()->setPositionY(0.f);
+    TikoMainLayer::getInstance()->liftPage(0.f);
 }
 
 }  // namespace
@@ -60,7 +70,7 @@ void TikoSDKManager::onBannerClose() {
 
 void TikoSDKManager::changeBanner() {
     setBannerArtShown(true);
-    TikoMainLayer::getInstance()->setPositionY(getBannerHeight());
+    TikoMainLayer::getInstance()->liftPage(getBannerHeight());
 }
 
 void TikoSDKManager::showBanner() {
@@ -82,8 +92,12 @@ void TikoSDKManager::hideBanner() {
 float TikoSDKManager::getBannerHeight() {
     SALON_RECORD("getBannerHeight");
     const std::optional<std::string> answer = host().callForString(hostmethods::kGetBannerHeight);
-    if (!answer) return 15.f;
-    return static_cast<float>(std::atoi(answer->c_str())) + 15.f;  // the leading integer, as atoi reads it
+    if (!answer) return kBannerBand;
+    // The leading integer; a host answer of no number, a negative one or one taller than a
+    // banner can be would push the page off the screen, so it counts as no banner.
+    const std::optional<int> height = readHostInteger(*answer, 0, kMaxBannerHeight);
+    if (!height && !answer->empty()) engine::log("getBannerHeight: the host answered \"%s\", used 0", answer->c_str());
+    return static_cast<float>(height.value_or(0)) + kBannerBand;
 }
 
 // --- Full-screen ads and start-up --------------------------------------------
@@ -110,6 +124,19 @@ void TikoSDKManager::showRewardVideo() {
 void TikoSDKManager::showSplash() {
     SALON_RECORD("showSplash");
     host().call(hostmethods::kShowSplash);
+}
+
+void TikoSDKManager::onSplashOver() {
+    // Only the logo page moves on, and only once: the step to the home page
+    // runs on the scene under a tag, so a second call while it waits finds it.
+    if (currentScene() != 1) return;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getActionByTag(kSplashOverTag)) return;
+    Action* leave = Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {
+        TikoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(2), true);
+    }));
+    leave->setTag(kSplashOverTag);
+    scene->runAction(leave);
 }
 
 void TikoSDKManager::onAllInit() {

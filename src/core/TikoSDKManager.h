@@ -20,8 +20,12 @@ public:
     // --- Banner -----------------------------------------------------------
     static void showBanner();  // only on the stage pages (scenes 5 to 7), unless paused
     static void hideBanner();
-    // The host's banner height (its leading integer) + 15, in design units; 15 without an answer.
+    // The host's banner height (its leading integer, 0 to 300) + 15, in design units; 15 without
+    // an answer or with a bad one (no number, negative, taller, beyond an int).
     static float getBannerHeight();
+    // The band between the host's banner and the lifted page: the page's
+    // background shows there and the ad tag hangs in it, above the banner.
+    static constexpr float kBannerBand = 15.f;
     // The player closed the banner: the strip goes, and the button layer
     // pauses it for 120 s.
     static void onBannerClose();
@@ -34,6 +38,10 @@ public:
     static bool isRewardVideoLoader();
     static void showSplash();
     static void onAllInit();  // the host's deferred initialisation, once per process
+    // The splash is over: from the logo page, the home page follows 0.5 s
+    // later behind the cover. Only the first call of a logo visit counts: a
+    // host's late splash-close after the logo's own time-out does nothing.
+    static void onSplashOver();
 
     // --- Pages and services of the host -----------------------------------------
     static void onExit();                // leave the game (exit dialog, declined consent)

@@ -19,6 +19,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "state/TikoData.h"
@@ -45,6 +46,9 @@ void TikoScreenManager::resetInstance() {
     if (instance_) instance_->endPrefetch();
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoScreenManager::resetInstance);
 }
 #endif
 

@@ -2,6 +2,7 @@
 #include "core/TikoSoundManager.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/TestResets.h"
 #include "state/TikoLocalManager.h"
 
 namespace {
@@ -24,6 +25,9 @@ void TikoSoundManager::resetInstance() {
     audio().setMusicVolume(1.f);
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoSoundManager::resetInstance);
 }
 #endif
 

@@ -4,24 +4,21 @@
 #include <new>
 
 #include "core/TikoSDKManager.h"
+#include "engine/base/TestResets.h"
 #include "state/TikoData.h"
 
-TikoUiLayer* TikoUiLayer::instance_ = nullptr;
+LayerInstance<TikoUiLayer> TikoUiLayer::instance_;
 
 TikoUiLayer* TikoUiLayer::getInstance() {
-    if (!instance_) {
-        instance_ = finishCreate(new (std::nothrow) TikoUiLayer());
-        if (instance_) instance_->retain();
-    }
-    return instance_;
+    return instance_.get([] { return finishCreate(new (std::nothrow) TikoUiLayer()); });
 }
 
 #ifdef SALON_TESTING
 void TikoUiLayer::resetInstance() {
-    if (!instance_) return;
-    instance_->removeFromParentAndCleanup(true);
-    instance_->release();
-    instance_ = nullptr;
+    instance_.drop();
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Nodes, &TikoUiLayer::resetInstance);
 }
 #endif
 

@@ -6,6 +6,7 @@
 // whole screen never turns on a banner that was not there.
 #pragma once
 
+#include "core/LayerInstance.h"
 #include "core/TikoBaseView.h"
 
 class TikoUiLayer : public TikoBaseView {
@@ -23,5 +24,5 @@ protected:
 
 private:
     bool bannerWasVisible_ = false;
-    static TikoUiLayer* instance_;  // retained
+    static LayerInstance<TikoUiLayer> instance_;
 };

@@ -6,7 +6,9 @@
 // (or on "bg") the container follows the finger; the moment a drag starts the
 // page snaps back, so a tool pulled up out of a half-swiped page still lands
 // in the right place. A swipe changes the page only beyond a seventh of the
-// window width, and never past the first or last page.
+// window width, and never past the first or last page. A tap on the dots
+// (beyond the spec, for small hands) goes to the page of the nearest dot with
+// the same slide; the dots take taps over a band at least 48 dp high.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -37,6 +39,11 @@ public:
     // the box slides to the current page over maxPage x 0.5 s (ease back-in-out).
     void onInitPage(bool flag, float delay);
     engine::Node* getPageDots() const { return pageDots_.get(); }  // in the UI node; null before the first onInitPage
+    // Where the dots take taps, in window points: their row, so wide that every
+    // dot owns one step of it, grown to 48 dp each way; empty without dots.
+    engine::Rect getPageDotsTouchBox() const;
+    // The page of the dot nearest the window point when it lies in that box; 0 otherwise.
+    int pageAtDots(const engine::Vec2& point) const;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // a tool, else "bg", else not claimed
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -48,6 +55,7 @@ protected:
 
 private:
     engine::WeakPtr<engine::Node> pageDots_;
+    bool touchOnDots_ = false;  // the touch held went down on the dots
     int maxPage_ = 1;
     int currentPage_ = 1;
     int lastPage_ = 1;

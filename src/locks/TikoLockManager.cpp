@@ -11,6 +11,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "locks/LockView.h"
 #include "locks/VideoLoadingView.h"
 
@@ -75,6 +76,9 @@ TikoLockManager* TikoLockManager::getInstance() {
 void TikoLockManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoLockManager::resetInstance);
 }
 #endif
 

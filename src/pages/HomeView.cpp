@@ -3,11 +3,13 @@
 
 #include <new>
 
+#include "core/PublisherSettings.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -25,8 +27,6 @@
 #include "support/RateUsView.h"
 
 using namespace engine;
-
-const char* const HomeView::kFilingNumber = "Filing No. 00000000000000A";
 
 namespace {
 
@@ -105,10 +105,14 @@ void HomeView::addBadges(float topInset) {
     Sprite* fcm = Sprite::create("fcm.png");
     fcm->setName("fcm");
     fcm->setScale(s * 1.4f);
+    TouchArea::widen(fcm);  // a thin badge: its touch area is taller than its picture
     fcm->setPosition(win.width / 2.f, top - (fcm->getContentSize().height * 0.5f * 1.4f + 50.f));
     addChild(fcm);
 
-    Label* filing = Label::create(kFilingNumber, 20.f);
+    // The build's filing number; a build without one shows no line at all.
+    const std::string& number = PublisherSettings::getFilingNumber();
+    if (number.empty()) return;
+    Label* filing = Label::create(number, 20.f);
     if (!filing) return;
     filing->setName("filing");
     filing->setTextColor(Color3B::BLACK);

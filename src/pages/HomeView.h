@@ -2,7 +2,8 @@
 // swaying title and the start button, which pops in and then bobs until the
 // player taps it; the tap bursts it into stars and opens the role choice.
 // Around them sit the support, promotion, policy and rating buttons, the
-// age-rating and anti-addiction badges and the filing-number line.
+// age-rating and anti-addiction badges and the filing-number line (the
+// build's SALON_FILING_NUMBER; none when it is not set).
 //
 // Design note: "start" in the layout is only the touch area (kept at
 // opacity 1, so it is still hit); what the player sees is the skeletal
@@ -19,8 +20,6 @@ public:
     static constexpr float kFirstAnimate = 1.25f;  // the pop-in before the idle loop
     static constexpr float kStartDelay = 1.f;      // tap to scene change
     static constexpr int kCornerZ = 2;             // the buttons around the page
-    // The publisher's filing number; the publisher supplies the real one.
-    static const char* const kFilingNumber;
 
     static HomeView* create();  // autoreleased; built by onRun
 

@@ -30,5 +30,9 @@ void LogoView::onRun() {
     icon->setPosition(win.width / 2.f, win.height / 2.f);
     addChild(icon);
 
-    runAction(Sequence::create(DelayTime::create(kSplashDelay), CallFunc::create([] { TikoSDKManager::showSplash(); })));
+    // A host whose splash never reports back must not keep the child on the
+    // logo: after kSplashTimeout the page goes on as if the splash had closed.
+    runAction(Sequence::create(DelayTime::create(kSplashDelay), CallFunc::create([] { TikoSDKManager::showSplash(); }),
+                               DelayTime::create(kSplashTimeout),
+                               CallFunc::create([] { TikoSDKManager::onSplashOver(); })));
 }

@@ -9,6 +9,7 @@
 #include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -39,6 +40,7 @@ void YinSiView::onRun() {
         const Size win = Director::getInstance()->getVisibleSize();
         const Vec2 centre(win.width / 2.f, win.height / 2.f);
         di->setPosition(di->getParent()->convertToNodeSpace(centre));
+        TouchArea::widenChildren(di, {"agree", "disagree", "yinsi_lianjie", "yinsi_ertong_lianjie"});
     }
     ready_ = true;
 

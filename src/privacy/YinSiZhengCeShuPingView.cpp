@@ -7,6 +7,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/events/Touch.h"
 
 using namespace engine;
@@ -30,7 +31,10 @@ Node* YinSiZhengCeShuPingView::container() const {
 void YinSiZhengCeShuPingView::addAction() {
     Node* box = container();
     if (!box) return;
-    for (Node* variant : box->getChildren()) variant->setVisible(variant->getTag() == kShownTag);
+    for (Node* variant : box->getChildren()) {
+        variant->setVisible(variant->getTag() == kShownTag);
+        TouchArea::widen(variant);
+    }
 }
 
 bool YinSiZhengCeShuPingView::onTouchBegan(Touch* touch, Event*) {

@@ -49,6 +49,12 @@ void AddMoreView::onRun() {
     setVisible(false);
 
     Node* names = nameRoot();
+    AppManager* feed = AppManager::getInstance();
+    if (feed->nothingWillCome()) {  // nothing will come: no bubbles and no empty name pills
+        for (Node* holder : {slots(), names})
+            if (holder) holder->setVisible(false);
+        return;
+    }
     if (Node* root = slots()) {
         for (Node* slot : root->getChildren()) {
             if (auto* label = dynamic_cast<Label*>(names ? names->getChildByTag(slot->getTag()) : nullptr))
@@ -60,7 +66,6 @@ void AddMoreView::onRun() {
         }
     }
 
-    AppManager* feed = AppManager::getInstance();
     if (feed->isXinLoaded && feed->isHuoBaoLoaded) {
         fillPool();
         addIcon();

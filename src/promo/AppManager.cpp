@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -62,6 +63,9 @@ AppManager* AppManager::getInstance() {
 void AppManager::resetInstance() {
     delete instance_;  // its liveness token goes with it: late responses find nothing
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &AppManager::resetInstance);
 }
 #endif
 

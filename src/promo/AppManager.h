@@ -37,6 +37,9 @@ public:
     // Empty: the feed logs once and sends nothing.
     void setServerUrl(const std::string& url);
     const std::string& getServerUrl() const { return serverUrl_; }
+    // True when no service is set and no list is in hand: nothing will ever
+    // come, so the promotion views show no spinner, no name and no slot at all.
+    bool nothingWillCome() const { return serverUrl_.empty() && !isTuiChuLoaded && !isXinLoaded && !isHuoBaoLoaded; }
 
     // Waits between retries; tests shorten them and fix the seed.
     void setRetrySettings(const RetryBackoff::Settings& settings) { backoff_ = RetryBackoff(settings); }

@@ -10,6 +10,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -115,6 +116,7 @@ void AppView::onRun() {
     setUINode(ui);
     Node* bar = TikoReaderManager::getNodeFromStudio680_1024("apps/apps_shu_close.csb", ALIGN_LEFT_TOP, SCALE_SMALL);
     closeBar_ = bar;
+    TouchArea::widenChildren(bar, {"close"});
     Node* xin = xinRow();
     if (xin && !xin->getChildren().empty()) xin->getChildren().front()->setVisible(false);
 
@@ -140,17 +142,20 @@ void AppView::onRun() {
 
     for (Node* child : ui->getChildren())
         if (child->getName() == "close") child->setVisible(false);
+    AppManager* feed = AppManager::getInstance();
+    const bool feedOn = !feed->nothingWillCome();  // without a service the page stays empty: no spinner
     if (xin) {
         for (Node* slot : xin->getChildren()) slot->setVisible(false);
-        if (!xin->getChildren().empty()) {
+        if (feedOn && !xin->getChildren().empty()) {
             Node* spinner = rowSpinner(xin);
             spinner->setPosition(xin->getChildren().front()->getPosition());
             spinner->setVisible(true);
         }
     }
 
-    AppManager* feed = AppManager::getInstance();
-    if (feed->getisFirst()) {
+    if (!feedOn) {
+        // nothing to wait for
+    } else if (feed->getisFirst()) {
         if (xin) rowSpinner(xin)->setVisible(false);
         WeakPtr<Node> weakXin(xin);
         later(this, kFirstShowSpinner, [this, weakXin] {

@@ -55,8 +55,9 @@ void CaiNiXiHuanView::onRun() {
     setUINode(ui);
     addChild(ui);
 
+    const bool feedOn = !AppManager::getInstance()->nothingWillCome();  // without a service the slots stay empty
     if (Node* root = slots()) {
-        if (!root->getChildren().empty()) {
+        if (feedOn && !root->getChildren().empty()) {
             Sprite* spinner = PromoViewKit::makeSpinner();
             spinner->setOpacity(kSpinnerOpacity);
             Node* first = root->getChildren().front();
@@ -66,7 +67,9 @@ void CaiNiXiHuanView::onRun() {
         for (Node* slot : root->getChildren()) slot->setVisible(false);
     }
 
-    if (AppManager::getInstance()->isHuoBaoLoaded) {
+    if (!feedOn) {
+        // nothing to wait for
+    } else if (AppManager::getInstance()->isHuoBaoLoaded) {
         fillPool();
         addIcon();
     } else {

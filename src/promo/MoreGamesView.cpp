@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/TestResets.h"
 #include "engine/events/Touch.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
@@ -48,6 +49,9 @@ int MoreGamesView::getPictureCounter() { return pictureCounter; }
 void MoreGamesView::resetPictureCounter() {
     pictureCounter = 1;
     pictureMovedAt = -1.0;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &MoreGamesView::resetPictureCounter);
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -49,8 +50,10 @@ void TuiChuView::onRun() {
     addGrayLayer();
     setUINode(ui);
     addChild(ui);
+    TouchArea::widenChildren(ui, {"close", "tuichu", "more_apps"});
 
     Node* gengduo = slots();
+    const bool feedOn = !AppManager::getInstance()->nothingWillCome();  // without a service the frames stay empty
     Node* loading = Node::create();
     loading->setName("loading_node");
     if (gengduo) {
@@ -59,6 +62,7 @@ void TuiChuView::onRun() {
         loading->setScaleY(gengduo->getScaleX());
         for (Node* slot : gengduo->getChildren()) {
             slot->setVisible(false);
+            if (!feedOn) continue;
             Sprite* spinner = PromoViewKit::makeSpinner();
             spinner->setTag(slot->getTag());
             spinner->setPosition(slot->getPosition());
@@ -67,7 +71,9 @@ void TuiChuView::onRun() {
     }
     ui->addChild(loading, 5);
 
-    if (AppManager::getInstance()->isTuiChuLoaded) {
+    if (!feedOn) {
+        log("http tuichu_app name : no promotion service");
+    } else if (AppManager::getInstance()->isTuiChuLoaded) {
         log("http tuichu_app name : !!!TikoData::getInstance()->getISAPPQUEST");
         fillPool();
         addIcon();

@@ -2,6 +2,7 @@
 #include "state/TikoData.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TestResets.h"
 #include "engine/render/RenderTexture.h"
 
 TikoData* TikoData::instance_ = nullptr;
@@ -15,6 +16,9 @@ TikoData* TikoData::getInstance() {
 void TikoData::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoData::resetInstance);
 }
 #endif
 

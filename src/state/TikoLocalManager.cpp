@@ -1,6 +1,7 @@
 // Store keys and loading; see TikoLocalManager.h.
 #include "state/TikoLocalManager.h"
 
+#include "engine/base/TestResets.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {
@@ -18,6 +19,9 @@ TikoLocalManager* TikoLocalManager::getInstance() {
 void TikoLocalManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &TikoLocalManager::resetInstance);
 }
 #endif
 

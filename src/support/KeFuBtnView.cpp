@@ -5,6 +5,7 @@
 
 #include "core/TikoReaderManager.h"
 #include "core/TikoUiLayer.h"
+#include "core/TouchArea.h"
 #include "engine/events/Touch.h"
 #include "support/KeFuView.h"
 
@@ -16,7 +17,10 @@ void KeFuBtnView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_LEFT_TOP, SCALE_SMALL);
     setUINode(ui);
     addChild(ui);
-    if (Node* button = ui->getChildByName("kefu")) button->setScale(1.f);
+    if (Node* button = ui->getChildByName("kefu")) {
+        button->setScale(1.f);
+        TouchArea::widen(button);
+    }
 }
 
 bool KeFuBtnView::onTouchBegan(Touch* touch, Event*) {

@@ -3,11 +3,14 @@
 
 #include <new>
 
+#include "core/PublisherSettings.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoUiLayer.h"
+#include "core/TouchArea.h"
 #include "engine/events/Touch.h"
 #include "engine/formats/LayoutReader.h"
+#include "engine/render/Label.h"
 #include "state/TikoLocalManager.h"
 
 using namespace engine;
@@ -24,7 +27,24 @@ void KeFuView::onRun() {
     ui->setPosition(ui->getPosition() + Vec2(canvas.width * ui->getScaleX() / 2.f, canvas.height * ui->getScaleY() / 2.f));
     setUINode(ui);
     addChild(ui);
+    TouchArea::widenChildren(ui, {"close", "btn_agree", "btn_disagree"});
+    addSupportEmail();
     showToggle(TikoLocalManager::getInstance()->getIsAuthority());
+}
+
+void KeFuView::addSupportEmail() {
+    // The address is the build's setting, on the text picture's free last
+    // line; a build without one shows nothing there.
+    const std::string& email = PublisherSettings::getSupportEmail();
+    Node* text = child("neirong");
+    if (email.empty() || !text) return;
+    Label* label = Label::create(email, kEmailFontSize);
+    if (!label) return;
+    label->setName("email");
+    label->setTextColor(Color3B(0x4a, 0x2c, 0x3c));  // the palette's outline plum, as the lines above
+    label->setAnchorPoint(Vec2(0.f, 0.5f));
+    label->setPosition(Vec2(0.f, kEmailLineY));
+    text->addChild(label);
 }
 
 Node* KeFuView::child(const char* name) const {

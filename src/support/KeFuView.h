@@ -1,5 +1,6 @@
 // The support dialog: the publisher's support information (drawn in its
-// layout) and a two-state toggle bound to the stored permission flag
+// layout, with the build's SALON_SUPPORT_EMAIL written on its last line when
+// it is set) and a two-state toggle bound to the stored permission flag
 // "isAuthority", which the consent page also sets.
 //
 // Design note: the toggle takes effect on touch down and is stored at once;
@@ -13,6 +14,8 @@
 class KeFuView : public TikoUIView {
 public:
     static constexpr const char* kLayout = "kefu/kefu_shu.csb";
+    static constexpr float kEmailFontSize = 26.f;  // as the text picture's lines
+    static constexpr float kEmailLineY = 50.f;     // the middle of its free fifth line, from its bottom
 
     static KeFuView* create();  // autoreleased; null when building fails
 
@@ -26,4 +29,5 @@ protected:
 private:
     engine::Node* child(const char* name) const;  // a child of the layout's root
     void showToggle(bool authority);               // "btn_agree" without permission, "btn_disagree" with it
+    void addSupportEmail();                        // the label "email" on "neirong"; none when unset
 };

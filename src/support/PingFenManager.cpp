@@ -2,6 +2,7 @@
 #include "support/PingFenManager.h"
 
 #include "core/TikoUiLayer.h"
+#include "engine/base/TestResets.h"
 #include "state/TikoLocalManager.h"
 #include "support/PingFenView.h"
 
@@ -16,6 +17,9 @@ PingFenManager* PingFenManager::getInstance() {
 void PingFenManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &PingFenManager::resetInstance);
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
+#include "core/TouchArea.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
@@ -37,6 +38,7 @@ void PingFenView::onRun() {
     addChild(ui);
     const Size win = Director::getInstance()->getVisibleSize();
     ui->setPosition(convertToNodeSpace(Vec2(win.width / 2.f, win.height / 2.f)));
+    TouchArea::widenChildren(ui->getChildByName("bg"), {"queren", "quxiao", "close"});
 
     if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_ZHONGWEN) return;
     for (const auto& swap : kEnglish) {

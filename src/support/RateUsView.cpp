@@ -6,6 +6,7 @@
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
+#include "core/TouchArea.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/render/TextureCache.h"
@@ -20,6 +21,7 @@ void RateUsView::onRun() {
     setUINode(ui);
     addChild(ui);
     auto* button = dynamic_cast<Sprite*>(ui->getChildByName("common"));
+    TouchArea::widen(button);
     Texture2D* texture = TextureCache::getInstance().addImage(kPicture);
     if (!button || !texture) {
         log("RateUsView: no button to show %s", kPicture);

@@ -2,7 +2,9 @@
 // that its overlays sit above the game without being part of its scene.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 #include "BridgeFixture.h"
@@ -199,12 +201,16 @@ TEST_F(DesktopHostTest, BannerLoadsShowsAtItsHeightAndCloses) {
     advance(DesktopHost::kBannerLoadSeconds + 0.05f);
     EXPECT_EQ(heard(), std::vector<HostCallback>{HostCallback::BannerSuccess});
     EXPECT_TRUE(host->isBannerShown());
-    EXPECT_EQ(bridge()->callForString(hm::kGetBannerHeight), std::optional<std::string>("50"));
+    // 50 dp of the window, and the answer says so.
+    const engine::Size win = director()->getWinSize();
+    const float h = host->getBannerHeightPoints();
+    EXPECT_FLOAT_EQ(h, std::round(50.f * DesktopHost::pointsPerDp(win.width, win.height)));
+    EXPECT_EQ(bridge()->callForString(hm::kGetBannerHeight), std::optional<std::string>(std::to_string(int(h))));
     // Touches above the strip are the game's; on the strip, the host's.
-    EXPECT_FALSE(host->handleTouch(TouchPhase::Began, Vec2(200, 60)));
-    host->handleTouch(TouchPhase::Ended, Vec2(200, 60));
-    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, Vec2(200, 40)));
-    host->handleTouch(TouchPhase::Ended, Vec2(200, 40));
+    EXPECT_FALSE(host->handleTouch(TouchPhase::Began, Vec2(200, h + 10)));
+    host->handleTouch(TouchPhase::Ended, Vec2(200, h + 10));
+    EXPECT_TRUE(host->handleTouch(TouchPhase::Began, Vec2(200, h - 10)));
+    host->handleTouch(TouchPhase::Ended, Vec2(200, h - 10));
     EXPECT_TRUE(host->isBannerShown());
 
     tapButton("banner_close");
@@ -356,9 +362,68 @@ TEST_F(DesktopHostTest, ATapUnderAnOpenAdLeavesTheBanner) {
 TEST_F(DesktopHostTest, AppLinksAreOnlyLoggedAndExitQuits) {
     EXPECT_TRUE(bridge()->call(hm::kOnApp, "com.example.puzzle; rm -rf ~"));
     EXPECT_TRUE(logged("com.example.puzzle; rm -rf ~"));
+    EXPECT_EQ(host->getOverlay(), Overlay::ParentalGate);
     EXPECT_FALSE(host->isQuitRequested());
     EXPECT_TRUE(bridge()->call(hm::kOnExit));
     EXPECT_TRUE(host->isQuitRequested());
+}
+
+// Before a store or rating page opens, a grown-up must hold the button for
+// 2 s or pick the sum; a short hold, a wrong sum, cancel or back open nothing.
+TEST_F(DesktopHostTest, StoreAndRatingPagesWaitForAGrownUp) {
+    const std::string rating = "rating page would open";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool opens;
+    };
+    auto answer = [this](bool right) {
+        const int sum = host->getGateSum();
+        for (const char* name : {"answer0", "answer1", "answer2"})
+            if ((host->buttonCaption(name) == std::to_string(sum)) == right) {
+                tapButton(name);
+                return;
+            }
+    };
+    auto hold = [this](float seconds) {
+        const auto at = host->buttonCenter("hold");
+        ASSERT_TRUE(at.has_value());
+        host->handleTouch(TouchPhase::Began, *at);
+        advance(seconds);
+        host->handleTouch(TouchPhase::Ended, *at);
+    };
+    const Case cases[] = {
+        {"held 2 s", [&] { hold(DesktopHost::kGateHoldSeconds + 0.05f); }, true},
+        {"held 1.5 s", [&] { hold(1.5f); }, false},
+        {"the right sum", [&] { answer(true); }, true},
+        {"a wrong sum", [&] { answer(false); }, false},
+        {"cancel", [&] { tapButton("close"); }, false},
+        {"back", [&] { host->handleKey(engine::KeyCode::Back, false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bridge()->call(hm::kOnCommon);
+        ASSERT_EQ(host->getOverlay(), Overlay::ParentalGate);
+        const int sum = host->getGateSum();
+        EXPECT_GE(sum, 24) << "two two-digit numbers";
+        EXPECT_EQ(host->getToast().find(rating), std::string::npos);
+        c.act();
+        EXPECT_EQ(host->getToast().find(rating) != std::string::npos, c.opens);
+        if (c.opens) EXPECT_EQ(host->getOverlay(), Overlay::None);
+        if (std::string(c.what) == "a wrong sum" || std::string(c.what) == "held 1.5 s")
+            EXPECT_EQ(host->getOverlay(), Overlay::ParentalGate) << "the gate stays, with its question";
+        host->handleKey(engine::KeyCode::Back, false);
+        advance(3.f);  // the toast goes
+    }
+    // A store page: logged only once the gate is passed.
+    bridge()->call(hm::kOnApp, "com.example.kids.nails");
+    EXPECT_FALSE(logged("com.example.kids.nails would open here"));
+    hold(DesktopHost::kGateHoldSeconds + 0.05f);
+    EXPECT_TRUE(logged("com.example.kids.nails would open here"));
+    // Asked for while an ad shows: dropped, nothing opens later.
+    bridge()->call(hm::kShowInterstitial);
+    bridge()->call(hm::kOnCommon);
+    EXPECT_EQ(host->getOverlay(), Overlay::Interstitial);
 }
 
 TEST_F(DesktopHostTest, EveryHostMethodIsProvided) {
@@ -422,17 +487,34 @@ TEST_F(DesktopHostTest, OverlaysDrawAboveTheSceneButOutsideIt) {
         const engine::Image frame = renderer->readPixels();
         ASSERT_FALSE(frame.empty());
         const float px = float(frame.getWidth()) / float(w);  // pixels per point
-        const engine::Color4B strip = frame.getPixel(int(40 * px), frame.getHeight() - int(20 * px));
+        // The banner is 50 dp high; its close box takes touches over 48 dp, inside the window.
+        const float dp = DesktopHost::pointsPerDp(float(w), float(h));
+        const float bannerH = drawn.getBannerHeightPoints();
+        EXPECT_NEAR(bannerH, 50.f * dp, 0.5f);
+        engine::Node* closeBox = nullptr;
+        for (engine::Node* layer : drawn.getOverlayRoot()->getChildren())
+            if (engine::Node* b = layer->getChildByName("banner_close")) closeBox = b;
+        ASSERT_NE(closeBox, nullptr);
+        EXPECT_GE(closeBox->getContentSize().width, 48.f * dp - 0.01f);
+        EXPECT_GE(closeBox->getContentSize().height, 48.f * dp - 0.01f);
+        EXPECT_LE(closeBox->getPositionX() + closeBox->getContentSize().width, float(w) + 0.01f);
+        EXPECT_GE(closeBox->getPositionY(), -0.01f);
+        const engine::Color4B strip = frame.getPixel(int(40 * px), frame.getHeight() - int(bannerH / 2 * px));
         EXPECT_GT(strip.r, 230);  // the yellow strip at the bottom
         EXPECT_GT(strip.g, 200);
         EXPECT_LT(strip.b, 190);
-        const engine::Color4B above = frame.getPixel(int(40 * px), frame.getHeight() - int(80 * px));
+        const engine::Color4B above = frame.getPixel(int(40 * px), frame.getHeight() - int((bannerH + 30) * px));
         EXPECT_LT(above.r, 100);  // the game's green page above it
         EXPECT_GT(above.g, 150);
         // The game's own capture of its scene has no banner.
         const engine::Image gameOnly = renderer->captureFrame();
-        EXPECT_LT(gameOnly.getPixel(int(40 * px), gameOnly.getHeight() - int(20 * px)).r, 100);
+        EXPECT_LT(gameOnly.getPixel(int(40 * px), gameOnly.getHeight() - int(bannerH / 2 * px)).r, 100);
 
+        bridge()->call(hm::kOnCommon);
+        advance(0.1f);
+        shot("gate");
+        for (const char* name : {"hold", "answer0", "answer1", "answer2", "close"}) buttonInside(name);
+        drawn.handleKey(engine::KeyCode::Back, false);
         bridge()->call(hm::kShowRewardVideo);
         advance(1.f);
         shot("video");

@@ -55,16 +55,21 @@ TEST_F(StartupTest, TheBannerSpritesWaitHiddenOverTheBannerArea) {
     ASSERT_NE(ads, nullptr);
     EXPECT_FALSE(backdrop->isVisible());
     EXPECT_FALSE(ads->isVisible());
+    const float band = TikoSDKManager::kBannerBand;  // above the host's banner: the page's background shows there
     EXPECT_FLOAT_EQ(backdrop->getScaleX(), 768.f * 0.1f);
-    EXPECT_FLOAT_EQ(backdrop->getScaleY(), height * 0.1f);
+    EXPECT_FLOAT_EQ(backdrop->getScaleY(), (height - band) * 0.1f);
     EXPECT_EQ(backdrop->getPosition(), Vec2(384.f, 0.f));
     EXPECT_EQ(backdrop->getAnchorPoint(), Vec2(0.5f, 0.f));
     EXPECT_EQ(ads->getPosition(), Vec2(384.f, height));
     EXPECT_EQ(ads->getAnchorPoint(), Vec2(0.5f, 1.f));
-    // The backdrop picture is 10 x 10, so it covers exactly the banner area.
+    // The backdrop picture is 10 x 10, so it covers exactly the host's banner;
+    // the ad tag hangs in the band above it, never over the banner.
     const Rect box = NodePath::windowBox(backdrop);
     EXPECT_NEAR(box.size.width, 768.f, 0.01f);
-    EXPECT_NEAR(box.size.height, height, 0.01f);
+    EXPECT_NEAR(box.size.height, height - band, 0.01f);
+    const Rect tag = NodePath::windowBox(ads);
+    EXPECT_GE(tag.getMinY(), height - band - 0.01f);
+    EXPECT_LE(tag.getMaxY(), height + 0.01f);
 }
 
 TEST_F(StartupTest, SearchPathsAreCommonSoundParticle) {

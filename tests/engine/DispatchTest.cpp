@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/ListenerSlot.h"
 #include "engine/events/Touch.h"
 
 using namespace engine;
@@ -217,6 +218,37 @@ TEST_F(Dispatch, RegistrationMisuseIsLoggedAndIgnored) {
     EXPECT_EQ(events().getListenerCount(), 1u);
     EXPECT_TRUE(logged("already registered"));
     EXPECT_TRUE(logged("non-zero priority"));
+}
+
+// A node's listener slot: a second listener replaces the first, whatever its
+// kind of priority, and the slot takes its listener away when it goes.
+TEST_F(Dispatch, AListenerSlotHoldsOneListenerAndTakesItAlong) {
+    EventDispatcher& events = director()->getEventDispatcher();
+    int firstTouches = 0, secondTouches = 0;
+    Node* node = Node::create();
+    node->setContentSize(Size(768, 1024));
+    scene->addChild(node);
+    {
+        ListenerSlot slot;
+        auto* first = EventListenerTouchOneByOne::create();
+        first->onTouchBegan = [&](Touch*, Event*) { return ++firstTouches > 0; };
+        slot.putWithSceneGraphPriority(first, node);
+        auto* second = EventListenerTouchOneByOne::create();
+        second->onTouchBegan = [&](Touch*, Event*) { return ++secondTouches > 0; };
+        slot.putWithFixedPriority(second, -1);
+        EXPECT_EQ(events.getListenerCount(), 1u);
+        EXPECT_EQ(slot.get(), second);
+        director()->handleTouch(TouchPhase::Began, Vec2(10, 10));
+        director()->handleTouch(TouchPhase::Ended, Vec2(10, 10));
+        EXPECT_EQ(firstTouches, 0);
+        EXPECT_EQ(secondTouches, 1);
+        slot.putWithFixedPriority(nullptr, -1);  // nothing to hold: the slot is emptied
+        EXPECT_EQ(slot.get(), nullptr);
+        EXPECT_EQ(events.getListenerCount(), 0u);
+        slot.putWithSceneGraphPriority(EventListenerTouchOneByOne::create(), node);
+        EXPECT_EQ(events.getListenerCount(), 1u);
+    }
+    EXPECT_EQ(events.getListenerCount(), 0u);
 }
 
 }  // namespace

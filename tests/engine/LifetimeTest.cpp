@@ -1,8 +1,12 @@
 // Ownership: reference counts through create, add and remove, the
 // autorelease drain, weak links, and removal from inside callbacks.
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/TestResets.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
@@ -212,6 +216,22 @@ TEST_F(Lifetime, ActionOnAnObjectBeingDestroyedIsIgnored) {
     director()->stepFrame();
     EXPECT_TRUE(logged("being destroyed"));
     EXPECT_EQ(director()->getActionManager().getNumberOfTargets(), 0u);
+}
+
+// Singletons register their test resets from static objects, in whatever order
+// the files are linked; the nodes' resets still come first.
+std::vector<std::string>& resetsRun() {
+    static std::vector<std::string> names;
+    return names;
+}
+const TestResets::Registrar kFirstOther(TestResets::Phase::Others, [] { resetsRun().push_back("other 1"); });
+const TestResets::Registrar kNode(TestResets::Phase::Nodes, [] { resetsRun().push_back("node"); });
+const TestResets::Registrar kSecondOther(TestResets::Phase::Others, [] { resetsRun().push_back("other 2"); });
+
+TEST_F(Lifetime, TestResetsRunTheNodesFirstThenTheRestInOrder) {
+    resetsRun().clear();
+    TestResets::runAll();
+    EXPECT_EQ(resetsRun(), (std::vector<std::string>{"node", "other 1", "other 2"}));
 }
 
 }  // namespace

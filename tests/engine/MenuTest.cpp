@@ -60,6 +60,26 @@ TEST_F(MenuTest, TapsAndSlides) {
     }
 }
 
+// A shrinking picture keeps its minimum touch size, about its middle.
+TEST_F(MenuTest, MinimumTouchSizeHoldsWhileThePictureShrinks) {
+    items[0]->setMinTouchSize(Size(160, 120));
+    items[0]->setScale(0.5f);  // the picture covers 75..125
+    struct Case {
+        Vec2 at;
+        bool taps;
+    } const cases[] = {{{100, 100}, true}, {{179, 100}, true}, {{21, 100}, true}, {{100, 159}, true},
+                       {{100, 161}, false}, {{181, 100}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        taps.clear();
+        touch(TouchPhase::Began, c.at.x, c.at.y);
+        touch(TouchPhase::Ended, c.at.x, c.at.y);
+        EXPECT_EQ(taps, c.taps ? std::vector<int>{0} : std::vector<int>{});
+    }
+    items[0]->setScale(2.f);  // larger than the minimum: the picture's own box
+    EXPECT_EQ(items[0]->rect().size, Size(200, 200));
+}
+
 TEST_F(MenuTest, PressedItemIsDarkenedWithoutAPressedPicture) {
     touch(TouchPhase::Began, 100, 100);
     EXPECT_TRUE(items[0]->isSelected());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "RecordingQueue.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
@@ -113,17 +114,37 @@ TEST_F(NodeTest, LayerAnchorDoesNotMoveIt) {
     expectNear(layer->getNodeToParentTransform().apply(Vec2(384, 512)), Vec2(394, 532));
 }
 
-TEST_F(NodeTest, CachedWorldTransformsFollowTheTree) {
-    Node* parent = Node::create();
-    Node* child = Node::create();
-    parent->addChild(child);
-    scene->addChild(parent);
-    child->setPosition(1, 2);
-    director()->stepFrame();
-    expectNear(child->getCachedWorldTransform().apply(Vec2()), Vec2(1, 2));
-    parent->setPosition(10, 10);  // only the parent is dirty
-    director()->stepFrame();
-    expectNear(child->getCachedWorldTransform().apply(Vec2()), Vec2(11, 12));
+// A hit test between a move and the next frame must not make the frame draw
+// the node where it stood before: the transform a hit test computes is the
+// one the frame uses.
+TEST_F(NodeTest, AMoveSeenByAHitTestIsDrawnWhereTheNodeNowIs) {
+    struct Case {
+        const char* what;
+        bool moveParent;
+    };
+    const Case cases[] = {{"the node moves", false}, {"its parent moves", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = Node::create();
+        Sprite* child = Sprite::createWithTexture(Texture2D::create(10, 10));
+        child->setAnchorPoint(Vec2());
+        parent->addChild(child);
+        scene->addChild(parent);
+        auto drawnAt = [this] {  // a frame as the renderer walks it: the sprite's bottom-left corner
+            director()->stepFrame();
+            RecordingQueue queue;
+            scene->visit(queue, AffineTransform::identity(), 255, Color3B::WHITE);
+            return queue.calls.size() == 1 ? queue.calls[0].vertices[0].position : Vec2(-1, -1);
+        };
+        expectNear(drawnAt(), Vec2(0, 0));
+        (c.moveParent ? static_cast<Node*>(parent) : child)->setPosition(100, 50);
+        // What a touch handler does: the touch in the node's space, and its box.
+        expectNear(child->convertToNodeSpace(Vec2(105, 55)), Vec2(5, 5));
+        child->getBoundingBox();
+        expectNear(drawnAt(), Vec2(100, 50));
+        expectNear(child->getNodeToWorldTransform().apply(Vec2()), Vec2(100, 50));
+        parent->removeFromParent();
+    }
 }
 
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenAsked) {

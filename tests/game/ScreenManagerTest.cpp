@@ -119,17 +119,20 @@ TEST_F(ScreenManagerTest, NodeVisibleLooksOnlyAtAncestors) {
 }
 
 TEST_F(ScreenManagerTest, WashStageIsFollowedByOneInterstitialRequest) {
+    for (CURRENTSCENE other : {SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP, SCENE_MAKEHAIR, SCENE_SHOW}) {
+        screen()->changeScene(other, false);
+        advance(1.f);
+        EXPECT_EQ(hostCalls("showInterstial"), 0) << "after entering scene " << other;
+    }
     screen()->changeScene(SCENE_MASK, false);
     frames(29);
-    EXPECT_EQ(hostCalls("showChaYeAds"), 0);
+    EXPECT_EQ(hostCalls("showInterstial"), 0);
     frames(2);
-    EXPECT_EQ(hostCalls("showChaYeAds"), 1);
-    EXPECT_EQ(screen()->getCurrentScene(), SCENE_MASK);
+    EXPECT_EQ(hostCalls("showInterstial"), 1);
     advance(3.f);
-    EXPECT_EQ(hostCalls("showChaYeAds"), 1);
+    EXPECT_EQ(hostCalls("showInterstial"), 1);
     EXPECT_EQ(screen()->getCurrentScene(), SCENE_MASK);
     EXPECT_EQ(built[SCENE_MASK], 1);
-    EXPECT_EQ(built.size(), 1u);  // no other page was built
 }
 
 TEST_F(ScreenManagerTest, WithoutCoverThePageIsBuiltAtOnceAndPopUpsStay) {

@@ -5,9 +5,11 @@
 #include "GameFixture.h"
 #include "app/TikoHostCallbacks.h"
 #include "bridge/HostBridge.h"
+#include "core/LanguageManager.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSDKManager.h"
 #include "core/TikoScreenManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Sprite.h"
 #include "locks/TikoLockManager.h"
 #include "play/TestHost.h"
@@ -66,18 +68,57 @@ TEST_F(SdkManager, BannerOnlyOnStagePagesAndOnlyOnceLoaded) {
     EXPECT_FLOAT_EQ(pageY(), 0.f);
 }
 
-TEST_F(SdkManager, BannerHeightFallsBackWithoutTheHostMethod) {
+// The page is lifted by the host's number + 15; a bad answer lifts it by 15 only, so
+// it neither sinks below the window nor rises off its top.
+TEST_F(SdkManager, BannerHeightIsTheHostsLeadingIntegerOr15) {
     struct Case {
         const char* answer;
         bool missing;
         float expected;
     };
-    const Case cases[] = {{"50", false, 65.f}, {"  7px", false, 22.f}, {"none", false, 15.f}, {"", true, 15.f}};
+    const Case cases[] = {
+        {"50", false, 65.f},
+        {"  7px", false, 22.f},  // leading blanks, then digits up to the first other sign
+        {"+12", false, 27.f},
+        {"0", false, 15.f},
+        {"300", false, 315.f},
+        {"", true, 15.f},  // no such host method
+        {"", false, 15.f},
+        {"none", false, 15.f},
+        {"-40", false, 15.f},
+        {"301", false, 15.f},
+        {"2147483648", false, 15.f},
+        {"99999999999999999999999999", false, 15.f},
+        {"-99999999999999999999999999", false, 15.f},
+    };
+    deliver(HostCallback::BannerSuccess);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::string("\"") + c.answer + "\"" + (c.missing ? " (missing)" : ""));
         host->setMissing("getBannerHeight", c.missing);
         host->setAnswer("getBannerHeight", c.answer);
         EXPECT_FLOAT_EQ(TikoSDKManager::getBannerHeight(), c.expected);
+        enter(5);  // a stage page with a loaded banner: lifted at once
+        EXPECT_FLOAT_EQ(pageY(), c.expected);
+        enter(4);
+    }
+}
+
+// The device language as the host's text: a number beyond an int is no language
+// (cut to an int, 4294967298 would read as 2).
+TEST_F(SdkManager, LanguageAnswerIsReadAsItsLeadingInteger) {
+    struct Case {
+        const char* answer;
+        LANGUAGE_TYPE current;
+    };
+    const Case cases[] = {{"2", LANGUAGE_YINGYU},          {" 12;", LANGUAGE_TAIYU},     {"", LANGUAGE_ZHONGWEN},
+                          {"13", LANGUAGE_ZHONGWEN},       {"-2", LANGUAGE_ZHONGWEN},     {"4294967298", LANGUAGE_ZHONGWEN},
+                          {"-4294967294", LANGUAGE_ZHONGWEN}, {"99999999999999999999999", LANGUAGE_ZHONGWEN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        LanguageManager::resetInstance();
+        host->setAnswer("getLanguage", c.answer);
+        LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_NONE);
+        EXPECT_EQ(LanguageManager::getInstance()->getCurrentLanguage(), c.current);
     }
 }
 
@@ -113,15 +154,40 @@ TEST_F(SdkManager, SplashCloseMovesOnOnlyFromTheLogo) {
     EXPECT_EQ(static_cast<int>(TikoScreenManager::getInstance()->getCurrentScene()), 2);
 }
 
+// A video silences the music; each way it can close brings the music back. Watched
+// to the end, it opens the lock that waited for it 0.2 s later; closed early, the
+// lock still waits (a later completion on the same page opens it).
 TEST_F(SdkManager, RewardVideoReadinessAndCloses) {
-    deliver(HostCallback::RewardVideoSuccess);
-    EXPECT_TRUE(TikoSDKManager::isRewardVideoLoader());
-    TikoSDKManager::showRewardVideo();
-    EXPECT_FALSE(TikoSDKManager::isRewardVideoLoader());  // each request clears it
-    EXPECT_EQ(hostSaw("showRewardVideo"), 1);
-    deliver(HostCallback::RewardVideoClose);
-    deliver(HostCallback::RewardVideoCloseComplete);
-    EXPECT_EQ(TikoLockManager::getInstance()->getOpenLock(), nullptr);
+    struct Case {
+        const char* what;
+        HostCallback close;
+        bool opens;
+    };
+    const Case cases[] = {{"closed early", HostCallback::RewardVideoClose, false},
+                          {"watched to the end", HostCallback::RewardVideoCloseComplete, true},
+                          {"an interstitial watched to the end", HostCallback::InterstitialCloseComplete, true}};
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    TikoLockManager* locks = TikoLockManager::getInstance();
+    int asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Sprite* icon = engine::Sprite::create();
+        scene->addChild(icon);
+        locks->setOpenLock(icon);  // the tapped locked icon waits for the video
+        deliver(HostCallback::RewardVideoSuccess);
+        EXPECT_TRUE(TikoSDKManager::isRewardVideoLoader());
+        TikoSDKManager::showRewardVideo();
+        EXPECT_FALSE(TikoSDKManager::isRewardVideoLoader());  // each request clears it
+        EXPECT_EQ(hostSaw("showRewardVideo"), ++asked);
+        EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.f);
+        EXPECT_EQ(locks->getOpenLock(), icon);  // still waiting while the video plays
+        deliver(c.close);
+        EXPECT_FLOAT_EQ(audio.getMusicVolume(), 1.f);
+        advance(0.25f);
+        EXPECT_EQ(locks->getOpenLock(), c.opens ? nullptr : icon);
+        icon->removeFromParent();
+        locks->setOpenLock(nullptr);
+    }
 }
 
 TEST_F(SdkManager, InterstitialsAreThrottled) {

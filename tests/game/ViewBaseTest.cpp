@@ -7,6 +7,7 @@
 #include "core/TikoBaseView.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUIView.h"
+#include "core/TouchArea.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
@@ -93,6 +94,47 @@ TEST_F(ViewBaseTest, HitTestRespectsVisibilityAndOpacity) {
         EXPECT_EQ(view->getIsClickNode(target, c.point), c.hit);
     }
     EXPECT_FALSE(view->getIsClickNode(nullptr, Vec2()));
+}
+
+// Two small widened buttons side by side on the 768 x 1024 window, where
+// 48 dp is 89.6 points: each takes touches around its picture, a touch on
+// one's picture is always that one's, and the ground between goes to the
+// nearer; a control that is not widened keeps its picture's box.
+TEST_F(ViewBaseTest, WidenedControlsShareTheGroundBetweenThem) {
+    director()->setWinSize(engine::Size(768, 1024));
+    ASSERT_NEAR(TouchArea::minPoints(), 89.6f, 0.01f);
+    Node* a = box(view, 100, 100, 40, 40);  // middle (120, 120)
+    Node* b = box(view, 150, 100, 40, 40);  // middle (170, 120)
+    Node* plain = box(view, 400, 100, 40, 40);
+    TouchArea::widen(a);
+    TouchArea::widen(b);
+    TouchArea::widen(b);  // twice is once
+    EXPECT_EQ(b->getChildrenCount(), 1u);
+    struct Case {
+        const char* what;
+        Vec2 point;
+        bool hitsA, hitsB;
+    } const cases[] = {
+        {"a's picture", {120, 120}, true, false},
+        {"a's margin, left", {80, 120}, true, false},
+        {"a's margin, below", {120, 78}, true, false},
+        {"below a's area", {120, 74}, false, false},
+        {"b's picture inside a's area", {155, 120}, false, true},
+        {"between, nearer b", {147, 120}, false, true},
+        {"between, nearer a", {143, 120}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(view->getIsClickNode(a, c.point), c.hitsA);
+        EXPECT_EQ(view->getIsClickNode(b, c.point), c.hitsB);
+    }
+    EXPECT_TRUE(view->getIsClickNode(plain, Vec2(420, 120)));
+    EXPECT_FALSE(view->getIsClickNode(plain, Vec2(395, 120))) << "not widened: its picture only";
+    b->setVisible(false);
+    EXPECT_TRUE(view->getIsClickNode(a, Vec2(155, 120))) << "a hidden neighbour leaves its ground";
+    const engine::Rect area = TouchArea::touchBox(a);
+    EXPECT_NEAR(area.size.width, 89.6f, 0.01f);
+    EXPECT_NEAR(area.getMidX(), 120.f, 0.01f);
 }
 
 TEST_F(ViewBaseTest, RectHitTestNeedsOverlap) {

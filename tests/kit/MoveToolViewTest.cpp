@@ -2,7 +2,11 @@
 // seventh of the window width, the first and last pages, the entry slide
 // from the last page, and the dots.
 #include "KitFixture.h"
+
+#include <functional>
+
 #include "core/TikoMainLayer.h"
+#include "core/TouchArea.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
@@ -165,6 +169,57 @@ TEST_F(MoveToolViewTest, ATapInAPagedBoxIsATapAndChangesNoPage) {
     EXPECT_EQ(played("click_btn.mp3"), 1);
     advance(0.2f);
     EXPECT_FLOAT_EQ(container(box)->getPositionX(), 0.f);
+}
+
+// Beyond a swipe, a tap on a page dot goes to that page with the swipe's
+// 0.2 s slide; the dots take taps over a band 48 dp high, the nearest dot
+// wins, and a swipe that starts on the dots is still a swipe.
+TEST_F(MoveToolViewTest, ATapOnAPageDotGoesToThatPage) {
+    openWindow(1080, 2400);
+    PagedBox* box = addPagedBox();
+    Node* dots = box->getPageDots();
+    ASSERT_NE(dots, nullptr);
+    auto dotMiddle = [&](int page) {
+        const Rect r = TouchArea::windowBox(dots->getChildByTag(page));
+        return Vec2(r.getMidX(), r.getMidY());
+    };
+    const Rect band = box->getPageDotsTouchBox();
+    EXPECT_GE(band.size.height, TouchArea::minPoints() - 0.01f);
+    EXPECT_GE(band.size.width, TouchArea::minPoints() - 0.01f);
+
+    struct Case {
+        const char* what;
+        std::function<Vec2()> at;
+        int page;  // after the tap
+    } const cases[] = {
+        {"the third dot", [&] { return dotMiddle(3); }, 3},
+        {"beside the first dot, within the band", [&] { return dotMiddle(1) + Vec2(0.f, band.size.height / 2.f - 2.f); }, 1},
+        {"between dots 2 and 3, nearer 2", [&] { return (dotMiddle(2) * 0.6f) + (dotMiddle(3) * 0.4f); }, 2},
+        {"the current dot", [&] { return dotMiddle(2); }, 2},
+    };
+    std::vector<int> decoded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 at = c.at();
+        const int clicksBefore = played("click_btn.mp3");
+        const int pageBefore = box->getCurrentPage();
+        tap(at);
+        EXPECT_EQ(box->getCurrentPage(), c.page);
+        EXPECT_EQ(played("click_btn.mp3") - clicksBefore, c.page != pageBefore ? 1 : 0);
+        advance(TikoMoveToolView::kSnapTime / 2.f);
+        if (c.page != pageBefore) EXPECT_NE(container(box)->getPositionX(), (1 - c.page) * 768.f) << "it slides";
+        advance(TikoMoveToolView::kSnapTime);
+        EXPECT_FLOAT_EQ(container(box)->getPositionX(), (1 - c.page) * 768.f);
+        if (c.page != pageBefore) decoded.push_back(c.page);
+    }
+    EXPECT_EQ(box->decodedPages, decoded);
+
+    // A swipe to the left from the dots turns one page on, whichever dot it started on.
+    const Vec2 from = dotMiddle(1);
+    down(from);
+    move(from + Vec2(-400.f, 0.f));
+    up(from + Vec2(-400.f, 0.f));
+    EXPECT_EQ(box->getCurrentPage(), 3);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "UiFixture.h"
 
 #include "core/LanguageManager.h"
+#include "core/PublisherSettings.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoUiLayer.h"
+#include "engine/render/Label.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/TikoLocalManager.h"
 #include "support/KeFuBtnView.h"
@@ -208,6 +210,33 @@ TEST_F(SupportTest, SupportToggleIsStoredAtOnceAndOnlyCloseCloses) {
     ASSERT_NE(supportDialog(), nullptr);
     EXPECT_FALSE(supportDialog()->getUINode()->getChildByName("btn_agree")->isVisible());
     EXPECT_TRUE(supportDialog()->getUINode()->getChildByName("btn_disagree")->isVisible());
+}
+
+// The support address is the build's setting, written on the text's last
+// line inside the panel; a build without one shows no address at all.
+TEST_F(SupportTest, SupportAddressComesFromTheBuildAndIsHiddenWhenUnset) {
+    for (const std::string email : {"", "help@salon.test"}) {
+        SCOPED_TRACE("address \"" + email + "\"");
+        PublisherSettings::setForTests("", email);
+        KeFuView* dialog = KeFuView::create();
+        ASSERT_NE(dialog, nullptr);
+        TikoUiLayer::getInstance()->addChild(dialog);
+        advance(0.6f);
+        Node* text = dialog->getUINode()->getChildByName("neirong");
+        auto* label = dynamic_cast<Label*>(text->getChildByName("email"));
+        if (email.empty()) {
+            EXPECT_EQ(label, nullptr);
+        } else {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getString(), email);
+            const Rect panel = dialog->getUINode()->getChildByName("bg")->getBoundingBox();
+            const Vec2 left = dialog->getUINode()->convertToNodeSpace(label->convertToWorldSpace(Vec2(0, 0)));
+            const Vec2 right = dialog->getUINode()->convertToNodeSpace(
+                label->convertToWorldSpace(Vec2(label->getContentSize().width, label->getContentSize().height)));
+            EXPECT_TRUE(panel.containsPoint(left) && panel.containsPoint(right)) << "the address lies on the panel";
+        }
+        dialog->removeFromParent();
+    }
 }
 
 }  // namespace

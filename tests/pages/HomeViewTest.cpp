@@ -4,7 +4,10 @@
 // anti-addiction badge, and where the badges sit around a cut-out.
 #include "PagesFixture.h"
 
+#include <functional>
+
 #include "core/LoadingView.h"
+#include "core/PublisherSettings.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoReaderManager.h"
@@ -14,6 +17,8 @@
 #include "engine/render/Label.h"
 #include "kits/DragonBonesView.h"
 #include "pages/HomeView.h"
+#include "promo/AppManager.h"
+#include "promo/PromoViewKit.h"
 
 namespace {
 
@@ -198,6 +203,7 @@ TEST_F(HomeViewTest, BadgesKeepBelowTheCutOut) {
         {1024, 1024, 0, false},
         {1024, 768, 40, false},  // landscape: the anti-addiction line ignores the cut-out
     };
+    PublisherSettings::setForTests("Filing No. 1234567890", "");
     for (const BadgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " inset " << c.topInset);
         director()->reset();
@@ -226,12 +232,37 @@ TEST_F(HomeViewTest, BadgesKeepBelowTheCutOut) {
 
         auto* filing = dynamic_cast<engine::Label*>(home->getChildByName("filing"));
         ASSERT_NE(filing, nullptr);
-        EXPECT_EQ(filing->getString(), HomeView::kFilingNumber);
+        EXPECT_EQ(filing->getString(), "Filing No. 1234567890");
         EXPECT_EQ(filing->getTextColor(), engine::Color3B::BLACK);
         EXPECT_FLOAT_EQ(filing->getFontSize(), 20.f);
         EXPECT_FLOAT_EQ(filing->getScale(), home->getUINode()->getScaleX());
         EXPECT_NEAR(filing->getPositionY(), top - (filing->getScale() * 90.6f + 50.f), 1e-3);
     }
+}
+
+// A build without a filing number shows no line for it, not a placeholder.
+TEST_F(HomeViewTest, NoFilingLineWhenTheBuildSetsNone) {
+    PublisherSettings::setForTests("", "");
+    ASSERT_NE(enterHome(), nullptr);
+    EXPECT_EQ(home->getChildByName("filing"), nullptr);
+}
+
+// With no promotion service (the default build) the more-games button's
+// bubbles show nothing: no turning spinner and no empty name pill.
+TEST_F(HomeViewTest, WithoutAPromotionServiceNoSpinnerAndNoPillShow) {
+    ASSERT_TRUE(AppManager::getInstance()->getServerUrl().empty());
+    ASSERT_NE(enterHome(), nullptr);
+    advance(3.f);  // the button has slid in and played its bubbles' entrance
+    int shownParts = 0;
+    std::function<void(Node*)> look = [&](Node* n) {
+        if (!n->isVisible()) return;
+        ++shownParts;
+        EXPECT_NE(n->getName(), PromoViewKit::kSpinnerName) << "a spinner shows";
+        EXPECT_NE(n->getName(), "name_di") << "an empty name pill shows";
+        for (Node* child : n->getChildren()) look(child);
+    };
+    look(home);
+    EXPECT_GT(shownParts, 10);
 }
 
 TEST_F(HomeViewTest, HomeBadgeOnTheDesignWindow) {

@@ -329,17 +329,27 @@ TEST_F(PromoViewsTest, GuessYouLikePausesThePageUntilClosed) {
 
 namespace {
 
+// The four views that wait for lists, each opened where the game opens it.
+struct WaitingViews {
+    AppView* page;
+    TuiChuView* dialog;
+    CaiNiXiHuanView* pop;
+    AddMoreView* bubbles;
+};
+WaitingViews openWaitingViews(engine::Scene* scene) {
+    WaitingViews v{AppView::create(), TuiChuView::create(), CaiNiXiHuanView::create(), AddMoreView::create()};
+    scene->addChild(v.page);
+    scene->addChild(v.dialog);
+    TikoUiLayer::getInstance()->addChild(v.pop);
+    scene->addChild(v.bubbles);
+    return v;
+}
+
 // Each view polls under its own tag while its lists are missing, and fills once they arrive.
 TEST_F(PromoViewsTest, ViewsWaitForTheirListsUnderTheirTags) {
     fillFeed(0, 0, 0);
-    auto* page = AppView::create();
-    scene->addChild(page);
-    auto* dialog = TuiChuView::create();
-    scene->addChild(dialog);
-    auto* pop = CaiNiXiHuanView::create();
-    TikoUiLayer::getInstance()->addChild(pop);
-    auto* bubbles = AddMoreView::create();
-    scene->addChild(bubbles);
+    AppManager::getInstance()->setServerUrl("http://127.0.0.1:9");  // a service that has not answered yet
+    auto [page, dialog, pop, bubbles] = openWaitingViews(scene);
     advance(2.f);
     EXPECT_NE(page->getActionByTag(AppView::kWaitTag), nullptr);
     EXPECT_NE(dialog->getActionByTag(TuiChuView::kWaitTag), nullptr);
@@ -355,6 +365,36 @@ TEST_F(PromoViewsTest, ViewsWaitForTheirListsUnderTheirTags) {
     EXPECT_EQ(page->getHotRowTotal(), 2);
     EXPECT_EQ(shownSlots(hotRows(page)->getChildByTag(1)->getChildByName("gengduo")).size(), 2u);
     EXPECT_EQ(shownSlots(dialog->getUINode()->getChildByName("gengduo")).size(), 3u);
+}
+
+// Without a promotion service nothing will ever come: no view shows a
+// spinner, a name pill or a slot, and none waits.
+TEST_F(PromoViewsTest, WithoutAServiceTheViewsShowNothingAndDoNotWait) {
+    fillFeed(0, 0, 0);
+    ASSERT_TRUE(AppManager::getInstance()->getServerUrl().empty());
+    auto [page, dialog, pop, bubbles] = openWaitingViews(scene);
+    bubbles->play_anim();
+    advance(2.f);
+    struct Case {
+        const char* name;
+        Node* view;
+        int waitTag;
+    } const cases[] = {{"app page", page, AppView::kWaitTag},
+                       {"exit dialog", dialog, TuiChuView::kWaitTag},
+                       {"guess-you-like", pop, CaiNiXiHuanView::kWaitTag},
+                       {"bubbles", bubbles, AddMoreView::kWaitTag}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.view->getActionByTag(c.waitTag), nullptr);
+        std::function<void(Node*)> look = [&](Node* n) {
+            if (!n->isVisible()) return;
+            EXPECT_NE(n->getName(), PromoViewKit::kSpinnerName) << "a spinner shows";
+            EXPECT_NE(n->getName(), "name_di") << "an empty name pill shows";
+            EXPECT_NE(n->getName(), "slot") << "an empty slot shows";
+            for (Node* child : n->getChildren()) look(child);
+        };
+        look(c.view);
+    }
 }
 
 // An icon whose picture has not arrived keeps a spinner and is tried again until it has.

@@ -3,15 +3,18 @@
 // until the copy has grown, then puts the tool's working tip on a target.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "GameFixture.h"
 #include "core/TikoButtonLayer.h"
+#include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoPageFactory.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
+#include "core/TouchArea.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
@@ -19,6 +22,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "kits/TikoIdleHint.h"
 #include "pages/StepEndView.h"
 #include "stages/wash/MaskToolView.h"
 #include "stages/wash/MaskView.h"
@@ -713,4 +717,46 @@ TEST_F(WashTest, ATappedToolHopsOnceInPlaceAndWashesNothing) {
     EXPECT_EQ(dropView(), nullptr);
     EXPECT_EQ(layer("faqian_2")->getOpacity(), 1);
     for (bool used : box->getUsedTools()) EXPECT_FALSE(used);
+}
+
+// After 10 s without a touch a hand shows once how to lift a tool not used
+// yet: from its middle, up out of the box; any touch hides it, and a touch
+// before then starts the 10 s again.
+TEST_F(WashTest, AnIdleChildIsShownOnceHowToLiftAnUnusedTool) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // at 3 s, when the entry slide has settled
+        const char* tool;              // where the hand shows
+        float showsAfter;              // seconds after the last touch (or the page's start)
+    } const cases[] = {
+        {"no touch at all", [] {}, "niezi", TikoIdleHint::kIdleSeconds - 3.f},
+        {"a tap on the page at 3 s", [this] { tap(Vec2(384, 700)); }, "niezi", TikoIdleHint::kIdleSeconds},
+        // The drag ends 0.4 s before the look; the count starts as the finger lifts.
+        {"the tweezers used", [this] { drag("niezi", nullptr); }, "pentou1", TikoIdleHint::kIdleSeconds - 0.4f},
+    };
+    auto hand = [] { return TikoEffectLayer::getInstance()->getChildByName(TikoIdleHint::kHandName); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TikoMainLayer::getInstance()->removeAllChildren();
+        TikoEffectLayer::getInstance()->removeAllChildren();
+        page = MaskView::create();
+        TikoMainLayer::getInstance()->addChild(page);
+        box = page->getToolView();
+        advance(3.f);
+        c.before();
+        advance(c.showsAfter - 0.1f);
+        EXPECT_EQ(hand(), nullptr) << "too early";
+        advance(0.2f);
+        Node* shown = hand();
+        ASSERT_NE(shown, nullptr);
+        const Rect at = TouchArea::windowBox(tool(c.tool));
+        EXPECT_NEAR(shown->getPositionX(), at.getMidX(), 1.f);
+        EXPECT_NEAR(shown->getPositionY(), at.getMidY(), 1.f);
+        advance(0.6f);
+        EXPECT_GT(shown->getPositionY(), at.getMidY() + 50.f) << "it pulls up out of the box";
+        tap(Vec2(384, 700));
+        EXPECT_EQ(hand(), nullptr) << "a touch hides it";
+        advance(3.f * TikoIdleHint::kIdleSeconds);
+        EXPECT_EQ(hand(), nullptr) << "once per page";
+    }
 }

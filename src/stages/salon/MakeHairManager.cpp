@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/base/TestResets.h"
 #include "stages/salon/MakeHairLevelTable.h"
 #include "state/TikoData.h"
 #include "state/TikoLocalManager.h"
@@ -18,6 +19,9 @@ MakeHairManager* MakeHairManager::getInstance() {
 void MakeHairManager::resetInstance() {
     delete instance_;
     instance_ = nullptr;
+}
+namespace {
+const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &MakeHairManager::resetInstance);
 }
 #endif
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "core/TikoButtonLayer.h"
 #include "core/TikoReaderManager.h"
@@ -15,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "kits/TikoIdleHint.h"
 #include "pages/StepEndView.h"
 
 using namespace engine;
@@ -115,6 +117,21 @@ void MaskToolView::onRun() {
     used_.assign(kTools, false);
     setMaxPage(3);
     onInitPage(false, 1.f);
+    // A child who has not touched anything for a while is shown how to lift a tool.
+    addChild(TikoIdleHint::create([this] { return firstUnusedShownTool(); }));
+}
+
+Node* MaskToolView::firstUnusedShownTool() const {
+    Node* container = getToolContainer();
+    Node* page = container ? container->getChildByName("tool" + std::to_string(getCurrentPage())) : nullptr;
+    if (!page) return nullptr;
+    for (Node* tool : page->getChildren()) {
+        const int index = toolIndex(tool->getName());
+        if (index < 0 || !tool->isVisible()) continue;
+        if (static_cast<size_t>(index) < used_.size() && used_[static_cast<size_t>(index)]) continue;
+        return tool;
+    }
+    return nullptr;
 }
 
 Node* MaskToolView::pageUI() const {

@@ -48,6 +48,8 @@ public:
     void addPanZiAction(engine::Sprite* sprite);  // a copy hops into the plate, then the plate leaves
 
     const std::vector<bool>& getUsedTools() const { return used_; }
+    // The first tool of the page shown that has not been used yet; null when none (the idle hint's pick).
+    engine::Node* firstUnusedShownTool() const;
     // The working tip of the current drag for a touch at point (window points).
     engine::Vec2 tipOf(const engine::Vec2& point) const;
 

@@ -53,11 +53,15 @@ public final class SalonBridge {
         if (exit != null) exit.run();
     }
 
-    /** The player tapped a promoted app; id is its identifier in the promotion feed. */
+    /**
+     * The player tapped a promoted app; id is its identifier in the promotion feed.
+     * Open its store page only after a grown-up has passed the parental gate (README).
+     */
     public static void onApp(String id) {}
 
     public static void showCommon() {}
 
+    /** The rating page: open it only after a grown-up has passed the parental gate (README). */
     public static void onCommon() {}
 
     /** The device language as the game numbers them: 1 Chinese, 2 English, ... 12 Thai. */
