@@ -1,7 +1,7 @@
 // Headless timings of the game itself (run it from a Release build):
 //   launch    open (store, view) + start + the first frame, with consent stored, so that
 //             frame shows the logo page; median and worst of several launches;
-//   pages     TikoPageFactory::createPage for every scene that has a page, many times;
+//   pages     TikoSceneTable::createPage for every scene that has a page, many times;
 //   flow      the built-in demo script from a fresh store: the slowest frame's CPU time.
 // Targets: launch <= 300 ms, a page <= 20 ms, a frame <= 16 ms.
 #include <stdlib.h>  // mkdtemp
@@ -16,7 +16,7 @@
 
 #include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -100,7 +100,7 @@ int main() {
         bool built = true;
         for (int i = 0; i < 20 && built; ++i) {
             const double begin = cpuMs();
-            engine::Node* page = TikoPageFactory::createPage(CURRENTSCENE(scene));
+            engine::Node* page = TikoSceneTable::createPage(CURRENTSCENE(scene));
             times.push_back(cpuMs() - begin);
             built = page != nullptr;
             engine::AutoreleasePool::getInstance().drain();

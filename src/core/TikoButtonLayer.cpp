@@ -6,6 +6,7 @@
 #include "core/TikoEffectLayer.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoSDKManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TouchArea.h"
@@ -184,11 +185,12 @@ bool TikoButtonLayer::onTouchBegan(Touch*, Event*) { return isUnfolded(); }
 void TikoButtonLayer::onTouchEnded(Touch*, Event*) { onSetOff(nullptr); }
 
 void TikoButtonLayer::changeScene() {
-    const CURRENTSCENE scene = TikoScreenManager::getInstance()->getCurrentScene();
-    setVisible(scene != SCENE_LOGO && scene != SCENE_HOME && scene != SCENE_SELECTROLE);
-    const bool onMap = scene == SCENE_MAP;
-    if (Node* next = next_.get()) next->setVisible(!onMap);
-    if (Node* map = map_.get()) map->setVisible(!onMap);
+    const SCENE_BUTTONS shown = TikoSceneTable::currentRow().buttons;
+    setVisible(shown != BUTTONS_NONE);
+    // Next and map stay set inside a hidden layer, as on the stage pages.
+    const bool stageButtons = shown != BUTTONS_MENU;
+    if (Node* next = next_.get()) next->setVisible(stageButtons);
+    if (Node* map = map_.get()) map->setVisible(stageButtons);
     onSetOff(nullptr);
 }
 
@@ -308,8 +310,7 @@ void TikoButtonLayer::onMap(Ref*) {
 
 void TikoButtonLayer::onNext(Ref*) {
     TikoSoundManager::getInstance()->onPlayEffect(kClick);
-    TikoScreenManager* screen = TikoScreenManager::getInstance();
-    screen->changeScene(screen->getCurrentScene() == SCENE_MAKEHAIR ? SCENE_SHOW : SCENE_MAP, true);
+    TikoScreenManager::getInstance()->changeScene(TikoSceneTable::currentRow().next, true);
 }
 
 void TikoButtonLayer::updateMusicButtons() {

@@ -46,8 +46,9 @@ public:
 
     // --- Page changes and stages ------------------------------------------------------
     void onRun();
-    // Before each new page: hidden on the logo, home and role pages; next and
-    // map hidden on the map and shown elsewhere; the menu folds without sound.
+    // Before each new page: the buttons the scene's row shows (the whole
+    // layer hidden on the logo, home and role pages; next and map hidden on
+    // the map); the menu folds without sound.
     void changeScene();
     // Showing a hidden next button adds the sparkle "xiaoxing.plist" there and plays "lingling.mp3".
     void setNextVisible(bool visible);

@@ -6,6 +6,7 @@
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMain.h"
 #include "core/TikoMainLayer.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/Director.h"
@@ -75,7 +76,7 @@ void TikoSDKManager::changeBanner() {
 
 void TikoSDKManager::showBanner() {
     SALON_RECORD("showBanner");
-    if (currentScene() <= 4) return;  // banners only on the stage pages
+    if (TikoSceneTable::currentRow().banner != BANNER_SHOWN) return;  // banners only on the stage pages
     TikoData* data = TikoData::getInstance();
     if (data->getBannerClose()) return;  // the player closed it less than 120 s ago
     if (data->getBannerSuccess()) changeBanner();
@@ -104,7 +105,7 @@ float TikoSDKManager::getBannerHeight() {
 
 void TikoSDKManager::showChaYeAds() {
     SALON_RECORD("showChaYeAds");
-    if (currentScene() == 5) showInterstial();
+    if (TikoSceneTable::currentRow().interstitial) showInterstial();  // the wash page's
 }
 
 void TikoSDKManager::showInterstial() {

@@ -18,7 +18,7 @@
 class TikoSDKManager {
 public:
     // --- Banner -----------------------------------------------------------
-    static void showBanner();  // only on the stage pages (scenes 5 to 7), unless paused
+    static void showBanner();  // only where the scene's row shows it (the stage pages), unless paused
     static void hideBanner();
     // The host's banner height (its leading integer, 0 to 300) + 15, in design units; 15 without
     // an answer or with a bad one (no number, negative, taller, beyond an int).
@@ -31,7 +31,7 @@ public:
     static void onBannerClose();
 
     // --- Full-screen ads and start-up ----------------------------------------
-    // 0.5 s after every page change; shows an interstitial only on the wash page.
+    // 0.5 s after every page change; shows an interstitial where the scene's row asks (the wash page).
     static void showChaYeAds();
     static void showInterstial();  // at most one per 10 s (the button layer's throttle)
     static void showRewardVideo();  // mutes the music and clears the video-ready flag first

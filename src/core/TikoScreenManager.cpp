@@ -11,8 +11,8 @@
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
 #include "core/TikoSDKManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoSoundManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/Director.h"
@@ -22,7 +22,6 @@
 #include "engine/base/TestResets.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
-#include "state/TikoData.h"
 
 using namespace engine;
 
@@ -103,7 +102,7 @@ void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
 void TikoScreenManager::startPrefetch() {
     endPrefetch();
     if (!prefetchEnabled_) return;
-    const std::vector<std::string> pictures = TikoPageFactory::getPagePictures(currentScene_);
+    const std::vector<std::string> pictures = TikoSceneTable::getPagePictures(currentScene_);
     if (pictures.empty()) return;
     prefetch_ = TextureCache::getInstance().prefetch(pictures);
 }
@@ -119,33 +118,15 @@ void TikoScreenManager::endPrefetch() {
 }
 
 void TikoScreenManager::loadingCallBack() {
+    const SCENE_ROW& row = TikoSceneTable::rowOf(currentScene_);
     TikoButtonLayer::getInstance()->changeScene();
-    if (currentScene_ != SCENE_LOGO) {
-        const std::string tune = "sound/bg" + std::to_string(std::rand() % 2 + 1) + ".mp3";
+    if (!row.tunes.empty()) {
+        const std::string& tune = row.tunes[static_cast<size_t>(std::rand()) % row.tunes.size()];
         TikoSoundManager::getInstance()->onPlayBgSound(tune.c_str());
     }
-    switch (currentScene_) {
-        case SCENE_LOGO:
-            break;
-        case SCENE_HOME:
-            TikoSDKManager::showBanner();
-            if (!TikoData::getInstance()->getFirstHome()) {
-                TikoSDKManager::onAllInit();
-                TikoData::getInstance()->setFirstHome(true);
-            }
-            TikoEffectLayer::getInstance()->addScreenStar();
-            break;
-        case SCENE_SELECTROLE:
-        case SCENE_MAP:
-        case SCENE_MASK:
-        case SCENE_MAKEHAIR:
-        case SCENE_SHOW:
-            TikoSDKManager::showBanner();
-            break;
-        default:
-            return;  // an unknown scene builds nothing
-    }
-    TikoMainLayer::getInstance()->addUINode(TikoPageFactory::createPage(currentScene_));
+    if (row.banner != BANNER_NONE) TikoSDKManager::showBanner();
+    if (row.onEnter) row.onEnter();
+    TikoMainLayer::getInstance()->addUINode(TikoSceneTable::createPage(currentScene_));
 }
 
 // ---------------------------------------------------------------------------

@@ -42,7 +42,8 @@ public:
     CURRENTSCENE getCurrentScene() const { return currentScene_; }
     // Switches pages; with the cover the new page is built 0.9 s later.
     void changeScene(CURRENTSCENE scene, bool withLoading);
-    // Builds the page of the current scene; changeScene's last step, never called by pages.
+    // Enters the current scene as its row says (buttons, tune, banner, its
+    // own entry step) and builds its page; changeScene's last step, never called by pages.
     void loadingCallBack();
     // Whether the cover decodes the next page's pictures ahead (on by
     // default); off, its build decodes them itself. Benchmarks compare the two.

@@ -6,6 +6,7 @@
 #include "core/MapManager.h"
 #include "core/TikoEffectManager.h"
 #include "core/TikoReaderManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/actions/ActionInstant.h"
@@ -18,15 +19,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kStepName = "step";
-
-CURRENTSCENE stageOfStep(int tag) {
-    switch (tag) {
-        case 1: return SCENE_MASK;      // wash and care
-        case 2: return SCENE_MAKEHAIR;  // salon
-        case 3: return SCENE_SHOW;      // show
-        default: return SCENE_NONE;
-    }
-}
 }  // namespace
 
 MapView* MapView::create() { return finishCreate(new (std::nothrow) MapView()); }
@@ -96,7 +88,7 @@ void MapView::onSeleteScene(Node* step) {
     step->runAction(Sequence::create(DelayTime::create(kStartDelay), CallFunc::create([weakStep] {
         Node* step = weakStep.get();
         if (!step || step->getName() != kStepName) return;
-        const CURRENTSCENE stage = stageOfStep(step->getTag());
+        const CURRENTSCENE stage = TikoSceneTable::sceneOfMapStep(step->getTag());
         if (stage != SCENE_NONE) TikoScreenManager::getInstance()->changeScene(stage, true);
     })));
 }

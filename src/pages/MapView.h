@@ -3,9 +3,10 @@
 // and, 0.3 s later, opens its stage behind the loading cover.
 //
 // Design note: entries are the layout's "step" children told apart by tag
-// (1 wash, 2 salon, 3 show); whether one is open comes from MapManager. The
-// page swaps the places of entries 1 and 3 as it is built, so the layout
-// holds the show where the path starts and the wash where it ends.
+// (1 wash, 2 salon, 3 show: each scene's row names its entry); whether one is
+// open comes from MapManager. The page swaps the places of entries 1 and 3 as
+// it is built, so the layout holds the show where the path starts and the
+// wash where it ends.
 #pragma once
 
 #include "core/TikoBaseView.h"

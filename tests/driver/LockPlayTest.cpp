@@ -11,7 +11,7 @@
 #include "DriverFixture.h"
 #include "IconListPage.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "locks/LockView.h"
 #include "locks/TikoLockManager.h"
@@ -46,7 +46,7 @@ TEST_F(LockPlayTest, AVideoWatchedToTheEndOpensThePadlockAndTheNextTapChooses) {
         o.height = w.height;
         o.safeTop = w.safeTop;
         ASSERT_TRUE(driver.start(o));
-        TikoPageFactory::setTestBuilder([](CURRENTSCENE scene) -> engine::Node* {
+        TikoSceneTable::setTestBuilder([](CURRENTSCENE scene) -> engine::Node* {
             return scene == SCENE_MAKEHAIR ? IconListPage::create(direction, IconListPage::tops()) : nullptr;
         });
         TikoScreenManager::getInstance()->changeScene(SCENE_MAKEHAIR, false);

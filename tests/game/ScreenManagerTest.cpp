@@ -3,15 +3,14 @@
 #include "GameFixture.h"
 
 #include <map>
-#include <set>
 
 #include "core/LoadingView.h"
 #include "core/TikoBaseView.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
 #include "core/TikoSDKManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/audio/AudioEngine.h"
@@ -38,7 +37,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         buildRunningScene();
-        TikoPageFactory::setTestBuilder([this](CURRENTSCENE s) -> Node* {
+        TikoSceneTable::setTestBuilder([this](CURRENTSCENE s) -> Node* {
             ++built[s];
             CountingPage* page = CountingPage::create();
             page->setName("page" + std::to_string(static_cast<int>(s)));
@@ -265,16 +264,41 @@ TEST_F(ScreenManagerTest, ButtonLayerFollowsTheScene) {
     }
 }
 
-TEST_F(ScreenManagerTest, RealFactoryBuildsAtMostOnePage) {
-    // Pages that are not part of the game yet build nothing; the others one page each.
-    TikoPageFactory::setTestBuilder(nullptr);
-    const std::set<int> written = {SCENE_LOGO, SCENE_HOME, SCENE_SELECTROLE, SCENE_MAP, SCENE_MASK};  // the pages so far
-    for (int s = SCENE_LOGO; s <= SCENE_SHOW; ++s) {
-        screen()->changeScene(static_cast<CURRENTSCENE>(s), false);
-        EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), written.count(s) ? 1u : 0u) << s;
+TEST_F(ScreenManagerTest, EachSceneEntersByItsRules) {
+    // Whether entering asks for the banner, whether the scene shows one, and the music; 9 has no row.
+    struct Case {
+        int scene;
+        bool asksBanner, showsBanner, tune;
+    };
+    const Case cases[] = {{1, false, false, false}, {2, true, false, true}, {3, true, false, true},
+                          {4, true, false, true},   {5, true, true, true},  {6, true, true, true},
+                          {7, true, true, true},    {9, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine::AudioEngine::getInstance().stopMusic();
+        const int banners = hostCalls("showBanner");
+        screen()->changeScene(static_cast<CURRENTSCENE>(c.scene), false);
+        EXPECT_EQ(hostCalls("showBanner") - banners, c.asksBanner ? 1 : 0);
+        EXPECT_EQ(TikoData::getInstance()->getBannerVisible(), c.showsBanner);
+        if (hasMusic()) {
+            EXPECT_EQ(isBackgroundTune(tune()), c.tune) << tune();
+        }
+        TikoSDKManager::hideBanner();
+        TikoSDKManager::showBanner();  // as a closing pop-up does: only where the scene shows a banner
+        EXPECT_EQ(TikoData::getInstance()->getBannerVisible(), c.showsBanner);
     }
-    screen()->changeScene(static_cast<CURRENTSCENE>(8), false);
-    EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), 0u);
+}
+
+TEST_F(ScreenManagerTest, TheGamesRowsBuildOnePageEachAndNoOtherScene) {
+    TikoSceneTable::setTestBuilder(nullptr);
+    int pages = 0;
+    for (int s = SCENE_NONE; s <= SCENE_SHOW + 1; ++s) {
+        const bool hasPage = TikoSceneTable::rowOf(static_cast<CURRENTSCENE>(s)).page != nullptr;
+        pages += hasPage;
+        screen()->changeScene(static_cast<CURRENTSCENE>(s), false);
+        EXPECT_EQ(TikoMainLayer::getInstance()->getChildrenCount(), hasPage ? 1u : 0u) << s;
+    }
+    EXPECT_GE(pages, 5);  // logo, home, role choice, map and wash at least
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "Shots.h"
 #include "core/TikoBaseView.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/scene/Sprite.h"
@@ -26,6 +26,6 @@ public:
 
 // Enters scene with the sky as its page, at once.
 inline void enterSkyPage(CURRENTSCENE scene) {
-    TikoPageFactory::setTestBuilder([](CURRENTSCENE) -> engine::Node* { return SkyPage::create(); });
+    TikoSceneTable::setTestBuilder([](CURRENTSCENE) -> engine::Node* { return SkyPage::create(); });
     TikoScreenManager::getInstance()->changeScene(scene, false);
 }

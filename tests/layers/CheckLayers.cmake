@@ -17,7 +17,7 @@ set(SRC_RANKS
   pages=5           # logo, home, role choice, map, stage end
   stages/salon=6 stages/wash=6
   stages/show=7     # shows the salon's girl
-  app=8             # wires it all: start-up, the page table, the host's callbacks, plug-ins
+  app=8             # wires it all: start-up, the scene table, the host's callbacks, plug-ins
   play=9            # script runner, scene dump, headless driver, test host: never shipped
 )
 

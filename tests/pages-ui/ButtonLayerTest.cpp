@@ -7,7 +7,7 @@
 
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/scene/Sprite.h"
@@ -30,7 +30,7 @@ protected:
             more->setName("more_games");
             return more;
         });
-        TikoPageFactory::setTestBuilder([](CURRENTSCENE) { return ProbePage::create(); });
+        TikoSceneTable::setTestBuilder([](CURRENTSCENE) { return ProbePage::create(); });
         open(768, 1024);
     }
 

@@ -9,8 +9,8 @@
 
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
 #include "core/TikoSDKManager.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "engine/platform/FileUtils.h"
 #include "privacy/YinSiView.h"
@@ -25,7 +25,7 @@ class PrivacyTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        TikoPageFactory::setTestBuilder([](CURRENTSCENE) { return ProbePage::create(); });
+        TikoSceneTable::setTestBuilder([](CURRENTSCENE) { return ProbePage::create(); });
     }
     // As start-up does without stored consent: a page underneath (to see what
     // leaks through), then the consent page.

@@ -11,7 +11,7 @@
 #include "core/LanguageManager.h"
 #include "core/TikoButtonLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoUiLayer.h"
 #include "engine/render/Image.h"

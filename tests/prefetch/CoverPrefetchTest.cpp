@@ -10,7 +10,7 @@
 #include "GameFixture.h"
 #include "Waiting.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "engine/render/TextureCache.h"
 
@@ -95,7 +95,7 @@ TEST_F(CoverPrefetchTest, WithoutPrefetchOrWithoutTheCoverTheBuildDecodesItself)
 TEST_F(CoverPrefetchTest, AChangeUnderTheCoverDropsTheFirstPrefetch) {
     screen()->changeScene(SCENE_HOME, true);
     advance(0.65f);  // the home page's pictures are on their way
-    EXPECT_FALSE(TikoPageFactory::getPagePictures(SCENE_HOME).empty());
+    EXPECT_FALSE(TikoSceneTable::getPagePictures(SCENE_HOME).empty());
     ASSERT_NO_FATAL_FAILURE(coverChange(SCENE_MAP));
     EXPECT_EQ(cache().getStats().misses, 0u);
     advance(1.f);
@@ -103,9 +103,9 @@ TEST_F(CoverPrefetchTest, AChangeUnderTheCoverDropsTheFirstPrefetch) {
     cache().deliverPrefetched();
     director()->purgeCachedData();
     // Only what the map shows is left: nothing of the home page is held.
-    for (const std::string& picture : TikoPageFactory::getPagePictures(SCENE_HOME)) {
+    for (const std::string& picture : TikoSceneTable::getPagePictures(SCENE_HOME)) {
         bool onMap = false;
-        for (const std::string& mine : TikoPageFactory::getPagePictures(SCENE_MAP)) onMap = onMap || mine == picture;
+        for (const std::string& mine : TikoSceneTable::getPagePictures(SCENE_MAP)) onMap = onMap || mine == picture;
         if (!onMap) {
             EXPECT_EQ(cache().getTextureForKey(picture), nullptr) << picture;
         }

@@ -11,7 +11,7 @@
 #include "core/TikoButtonLayer.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
-#include "core/TikoPageFactory.h"
+#include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "core/TikoSoundManager.h"
 #include "core/TouchArea.h"
@@ -519,7 +519,7 @@ Node* findNamed(Node* root, const std::string& name) {
 }
 
 TEST_F(WashTest, FromTheMapThroughTheWholeStageAndNextBackToTheMap) {
-    TikoPageFactory::setTestBuilder(nullptr);        // the game's own pages
+    TikoSceneTable::setTestBuilder(nullptr);        // the game's own pages
     TikoLocalManager::getInstance()->onReadLocal();  // every map entry open
     TikoScreenManager* screen = TikoScreenManager::getInstance();
     screen->changeScene(SCENE_MAP, false);
