@@ -10,6 +10,7 @@
 #include "pages/SelectRoleView.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
 #include "promo/MoreGamesView.h"
+#include "stages/salon/MakeHairView.h"
 #include "stages/wash/MaskView.h"
 #include "state/TikoData.h"
 #include "support/KeFuBtnView.h"
@@ -61,9 +62,16 @@ const std::vector<SCENE_ROW>& TikoSceneTable::rows() {
             .withBanner(BANNER_SHOWN)
             .withInterstitial()
             .fromMapStep(1),
-        // The salon and the show are not pages yet: they build nothing, but
-        // their rules hold already (the map opens them, Next leads on).
-        SCENE_ROW(SCENE_MAKEHAIR, nullptr).withBanner(BANNER_SHOWN).withNext(SCENE_SHOW).fromMapStep(2),
+        SCENE_ROW(SCENE_MAKEHAIR, &makePage<MakeHairView>)
+            .withLayouts({"2_bj.csb", "2.csb", "2_ui_1.csb", "2_ui_2.csb", "2_ui_3.csb", "list.csb", "2_moshi.csb"})
+            .withPictures({"2/dh1.png", "2/dh2.png", "2/3/ren1.png", "2/3/ren2.png", "2/3/ren3.png",
+                           "1/3/zhayan1.png", "1/3/zhayan2.png", "1/3/zhayan3.png", "1/2/dh13.png", "clear.png",
+                           "2/diaofa1.png", "2/1/yifu1.png"})
+            .withBanner(BANNER_SHOWN)
+            .withNext(SCENE_SHOW)
+            .fromMapStep(2),
+        // The show is not a page yet: it builds nothing, but its rules hold
+        // already (the map opens it).
         SCENE_ROW(SCENE_SHOW, nullptr).withBanner(BANNER_SHOWN).fromMapStep(3),
     };
     return *table;

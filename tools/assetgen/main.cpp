@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     addGirlJobs(gen, jobs);
     addPictureJobs(gen, jobs);
     addDataJobs(gen, jobs);
+    addSalonLayoutJobs(gen, jobs);
     Generator::runParallel(jobs, threads);
     if (!gen.failed()) {
         addCardJobs(gen, jobs);

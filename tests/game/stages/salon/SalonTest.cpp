@@ -1,0 +1,578 @@
+// The salon stage through the real page, layouts and asset tree: the hair
+// model's picture paths and refreshes, the entry, the six tool actions at the
+// engine's fixed step, the tool boxes driven by touches, the lists, the girl
+// composer and the confirm step.
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "core/TikoButtonLayer.h"
+#include "core/TikoEffectLayer.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoSoundManager.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "stages/salon/MakeHairListIconView.h"
+#include "stages/salon/MakeHairListView.h"
+#include "stages/salon/MakeHairModelView.h"
+#include "stages/salon/MakeHairTool1View.h"
+#include "stages/salon/MakeHairToolView.h"
+#include "stages/salon/MakeHairView.h"
+#include "state/TikoData.h"
+
+using namespace engine;
+
+namespace {
+
+class SalonTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        useAssetTree();
+        director()->setWinSize(Size(768, 1024));
+        buildRunningScene();
+        TikoData::getInstance()->setSelectRole(1);
+        page = MakeHairView::create();
+        ASSERT_NE(page, nullptr);
+        TikoMainLayer::getInstance()->addChild(page);
+    }
+
+    // The mode choice answered with free play (or level play), the box settled on page 1.
+    void choose(const char* mode = "free") {
+        advance(MakeHairView::kModeDelay + 0.6f);
+        Node* button = child(modeView()->getUINode(), mode);
+        ASSERT_NE(button, nullptr);
+        tapNode(button);
+        advance(1.f);
+        box = page->getToolView();
+        ASSERT_NE(box, nullptr);
+        advance(3.f);  // the glimpse of every page, back to page 1
+    }
+    MakeHairModelView* modeView() const {
+        for (Node* c : page->getChildren())
+            if (auto* m = dynamic_cast<MakeHairModelView*>(c)) return m;
+        return nullptr;
+    }
+
+    Node* ui() const { return page->getUINode(); }
+    // The hair sprite of a part at a length ("duan", "zhong", "chang").
+    Sprite* hair(int part, const std::string& length) const {
+        Sprite* found = nullptr;
+        page->forEachHair([&](Node* h) {
+            if (!found && h->getTag() == part && h->getName() == length) found = dynamic_cast<Sprite*>(h);
+        });
+        return found;
+    }
+    Sprite* visibleHair(int part) const {
+        for (const char* length : {"duan", "zhong", "chang"})
+            if (Sprite* h = hair(part, length); h && h->isVisible()) return h;
+        return nullptr;
+    }
+    Node* area(int part, const std::string& name) const { return child(child(ui(), "hit"), name, part); }
+    std::string visibleAreas(int part) const {
+        std::string out;
+        for (Node* a : child(ui(), "hit")->getChildren())
+            if (a->getTag() == part && a->isVisible()) out += a->getName() + " ";
+        return out;
+    }
+    static int loops(const std::string& file) {
+        int n = 0;
+        for (const auto& loop : TikoSoundManager::getInstance()->getLoopEffects()) n += loop.name == file ? 1 : 0;
+        return n;
+    }
+    static Texture2D* picture(const std::string& file) { return TextureCache::getInstance().addImage(file); }
+    Node* tool(const std::string& name) const { return toolOf(box, name); }
+    void showPage(int p) { showToolPage(box, p); }
+    Vec2 lift(const std::string& name) {
+        Node* t = tool(name);
+        EXPECT_NE(t, nullptr) << name;
+        return t ? liftTool(t) : Vec2();
+    }
+    // The finger that puts the tool's working end on target.
+    Vec2 fingerFor(const std::string& name, const Vec2& target) const {
+        auto* copy = dynamic_cast<Sprite*>(dropView());
+        const MakeHairToolView::Tool* row = MakeHairToolView::findTool(name);
+        if (!copy || !row) return target;
+        return target - Vec2(row->k1 * copy->getContentSize().width * copy->getScaleX(),
+                             row->k2 * copy->getContentSize().height * copy->getScaleY());
+    }
+    // A whole drop of a tool with its working end on target.
+    void drop(const std::string& name, const Vec2& target) {
+        lift(name);
+        const Vec2 at = fingerFor(name, target);
+        move(at);
+        up(at);
+    }
+    int pageOf(const std::string& name) const {
+        int p = 1;
+        for (Node* group : box->getToolContainer()->getChildren()) {
+            if (child(group, name)) return p;
+            ++p;
+        }
+        return 0;
+    }
+    void dropOnPart(const std::string& name, int part) {
+        showPage(pageOf(name));
+        drop(name, centreOf(area(part, visibleHair(part)->getName() + "_hit")));
+    }
+
+    MakeHairView* page = nullptr;
+    MakeHairToolView* box = nullptr;
+};
+
+// --- The hair model ----------------------------------------------------------------------
+
+TEST_F(SalonTest, PicturePathsFollowLengthPartStyleAndColour) {
+    struct Case {
+        const char* name;
+        int part, style, colour;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"chang", 1, 1, 1, "3/chang/youqian_zhi1.png"},  // the entry state
+        {"chang", 2, 1, 1, "3/chang/youqian_zhi1.png"},  // parts 1 and 2 alike
+        {"chang", 3, 1, 1, "3/chang/youhou_zhi1.png"},
+        {"chang", 4, 1, 1, "3/chang/youhou_zhi1.png"},
+        {"chang", 5, 1, 1, "3/hou/chang_zhi1.png"},
+        {"duan", 3, 2, 12, "3/duan/youhou_da12.png"},
+        {"zhong", 5, 3, 5, "3/hou/zhong_xiao5.png"},
+        {"chang", 2, 1, 10, "3/chang/youqian_zhi10.png"},  // two digits
+        {"chang", 4, 2, 7, "3/chang/youhou_da7.png"},
+        {"long", 1, 1, 1, ""},  // a bad name
+        {"chang", 0, 1, 1, ""}, // a bad tag
+        {"chang", 6, 1, 1, ""},
+        {"chang", 2, 4, 1, ""},  // a bad style
+        {"chang", 2, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " part " + std::to_string(c.part));
+        SaveFaceView::setHairStyle(c.part, c.style);
+        SaveFaceView::setHairColour(c.part, c.colour);
+        EXPECT_EQ(SaveFaceView::getTouFaUrl(c.name, c.part), c.path);
+    }
+}
+
+TEST_F(SalonTest, EntryShowsLongStraightHairAndOnlyTheLongHitAreas) {
+    for (int part = 1; part <= 5; ++part) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(visibleHair(part), hair(part, "chang"));
+        EXPECT_FALSE(hair(part, "zhong")->isVisible());
+        EXPECT_FALSE(hair(part, "duan")->isVisible());
+        EXPECT_EQ(visibleAreas(part), "chang_hit ");
+        // The layout already shows the entry pictures: the salon does not refresh textures on entry.
+        EXPECT_EQ(hair(part, "chang")->getTexture(), picture(page->getTouFaUrl(hair(part, "chang"))));
+    }
+    EXPECT_FALSE(child(ui(), "sure")->isVisible());
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+}
+
+TEST_F(SalonTest, EntryResetsTheLookWhateverCameBefore) {
+    TikoData* d = TikoData::getInstance();
+    d->setDressErHuan(4);
+    d->setToufaChangDu3(1);
+    d->setToufaYanSe5(9);
+    MakeHairView* again = MakeHairView::create();
+    TikoMainLayer::getInstance()->addChild(again);
+    EXPECT_EQ(d->getDressErHuan(), 0);
+    EXPECT_EQ(d->getDressLianYiQun(), 1);
+    EXPECT_EQ(d->getToufaChangDu3(), 3);
+    EXPECT_EQ(d->getToufaYanSe5(), 1);
+    EXPECT_EQ(child(again->getUINode(), "erhuan")->getChildrenCount(), 0u);
+    EXPECT_EQ(child(again->getUINode(), "yifu")->getChildrenCount(), 1u);
+}
+
+TEST_F(SalonTest, TheModeChoiceComesAfterOnePointFiveSecondsAndTakesOneChoice) {
+    advance(1.45f);
+    EXPECT_EQ(modeView(), nullptr);
+    EXPECT_EQ(page->getToolView(), nullptr);
+    advance(0.1f);
+    ASSERT_NE(modeView(), nullptr);
+    advance(0.5f);
+    Node* free = child(modeView()->getUINode(), "free");
+    tapNode(free);
+    tapNode(free);
+    tapNode(child(modeView()->getUINode(), "level"));
+    EXPECT_EQ(TikoData::getInstance()->getSelectModel(), 0);
+    EXPECT_EQ(played("doudou.mp3"), 1);
+    advance(1.f);
+    EXPECT_EQ(modeView(), nullptr);
+    ASSERT_NE(page->getToolView(), nullptr);
+    EXPECT_EQ(hostCalls("showInterstial"), 1);
+    EXPECT_TRUE(child(ui(), "sure")->isVisible());
+    EXPECT_EQ(page->getToolView()->getMaxPage(), MakeHairToolView::kFreePages);
+}
+
+TEST_F(SalonTest, LevelPlayOpensTheFivePageBox) {
+    choose("level");
+    EXPECT_EQ(TikoData::getInstance()->getSelectModel(), 1);
+    EXPECT_EQ(box->getMaxPage(), MakeHairToolView::kLevelPages);
+}
+
+TEST_F(SalonTest, TheLengthRefreshTouchesOnlyItsPart) {
+    TikoData::getInstance()->setToufaChangDu2(2);
+    TikoData::getInstance()->setToufaChangDu4(1);  // not refreshed: stays as shown
+    page->onTouFaChangDu(2);
+    EXPECT_TRUE(hair(2, "zhong")->isVisible());
+    EXPECT_FALSE(hair(2, "chang")->isVisible());
+    EXPECT_FALSE(hair(2, "duan")->isVisible());
+    EXPECT_TRUE(hair(4, "chang")->isVisible());
+    EXPECT_FALSE(hair(4, "duan")->isVisible());
+}
+
+TEST_F(SalonTest, TheTextureRefreshChangesAllThreeSpritesHiddenOnesToo) {
+    SaveFaceView::setHairStyle(3, 3);
+    SaveFaceView::setHairColour(3, 6);
+    page->onTouFaXiaoJuan(3);
+    EXPECT_EQ(hair(3, "chang")->getTexture(), picture("3/chang/youhou_xiao6.png"));
+    EXPECT_EQ(hair(3, "zhong")->getTexture(), picture("3/zhong/youhou_xiao6.png"));
+    EXPECT_EQ(hair(3, "duan")->getTexture(), picture("3/duan/youhou_xiao6.png"));
+    EXPECT_EQ(hair(4, "chang")->getTexture(), picture("3/chang/youhou_zhi1.png"));
+}
+
+TEST_F(SalonTest, CutCutGrowGrowMovesTheHitAreaOfOnePartOnly) {
+    const char* expected[] = {"zhong_hit ", "duan_hit ", "zhong_hit ", "chang_hit "};
+    const bool grows[] = {false, false, true, true};
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        Sprite* h = visibleHair(2);
+        if (grows[step]) page->addShengFaShuiAction(h);
+        else page->addJianDaoAction(h);
+        advance(MakeHairView::kMoveToolTime + 0.05f);
+        EXPECT_EQ(visibleAreas(2), expected[step]);
+        for (int other : {1, 3, 4, 5}) EXPECT_EQ(visibleAreas(other), "chang_hit ") << other;
+    }
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu2(), 3);
+}
+
+// --- The six actions ---------------------------------------------------------------------------
+
+TEST_F(SalonTest, ScissorsChangeTheDataAtTheDropAndTheLayersAfterOneSecond) {
+    page->addJianDaoAction(hair(1, "chang"));
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu1(), 2);
+    advance(0.98f);
+    EXPECT_TRUE(hair(1, "chang")->isVisible());
+    EXPECT_EQ(visibleAreas(1), "chang_hit ");
+    advance(0.04f);
+    EXPECT_TRUE(hair(1, "zhong")->isVisible());
+    EXPECT_FALSE(hair(1, "chang")->isVisible());
+    EXPECT_EQ(visibleAreas(1), "zhong_hit ");
+}
+
+TEST_F(SalonTest, ScissorsOnShortHairAndGrowthWaterOnLongHairOnlyPlayTheirShow) {
+    TikoData::getInstance()->setToufaChangDu5(1);
+    page->onTouFaChangDu(5);
+    page->onChangeHit(hair(5, "zhong"), false);
+    page->addJianDaoAction(hair(5, "duan"));
+    page->addShengFaShuiAction(hair(4, "chang"));
+    EXPECT_EQ(loops("jiandao.mp3"), 1);
+    EXPECT_EQ(loops("penshui.mp3"), 1);
+    advance(1.1f);
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu5(), 1);
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu4(), 3);
+    EXPECT_TRUE(hair(5, "duan")->isVisible());
+    EXPECT_TRUE(hair(4, "chang")->isVisible());
+    EXPECT_EQ(visibleAreas(5), "duan_hit ");
+    EXPECT_TRUE(TikoSoundManager::getInstance()->getLoopEffects().empty());
+}
+
+TEST_F(SalonTest, FallingHairTakesThePartsColour) {
+    SaveFaceView::setHairColour(2, 4);
+    page->addJianDaoAction(hair(2, "chang"));
+    ParticleSystem* fall = nullptr;
+    for (Node* c : ui()->getChildren())
+        for (Node* g : c->getChildren())
+            if (auto* p = dynamic_cast<ParticleSystem*>(g)) fall = p;
+    ASSERT_NE(fall, nullptr);
+    EXPECT_EQ(fall->getTexture(), picture("2/diaofa4.png"));
+}
+
+TEST_F(SalonTest, TheStraightenerOnPartThreePlaysMirroredFromTheBigCurls) {
+    SaveFaceView::setHairStyle(3, 2);
+    page->onTouFaDaJuan(3);
+    Sprite* h = hair(3, "chang");
+    page->addZhiFaBanAction(h);
+    EXPECT_EQ(TikoData::getInstance()->getToufaYangShi3(), 1);
+    Node* holder = child(h->getParent(), "toufa_animate_3");
+    ASSERT_EQ(holder->getChildrenCount(), 1u);
+    Node* show = holder->getChildren().front();
+    EXPECT_EQ(show->getScaleX(), -1.f);
+    EXPECT_EQ(dynamic_cast<Sprite*>(child(show, "toufa"))->getTexture(), picture("3/chang/youhou_da1.png"));
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_EQ(MakeHairView::animationFile(h, "zhi1"), "dh/chang/youhou_zhi1.csb");
+    advance(1.68f);
+    EXPECT_EQ(h->getTexture(), picture("3/chang/youhou_da1.png"));
+    advance(0.04f);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->getTexture(), picture("3/chang/youhou_zhi1.png"));
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+}
+
+TEST_F(SalonTest, AnimationFilesByLengthPartGroupAndTool) {
+    struct Case {
+        const char* length;
+        int part;
+        const char* suffix;
+        const char* file;
+    };
+    for (const Case& c : {Case{"chang", 2, "da1", "dh/chang/youqian_da1.csb"},
+                          Case{"zhong", 4, "xiao1", "dh/zhong/youhou_xiao1.csb"},
+                          Case{"duan", 5, "yanse", "dh/hou/duan_yanse.csb"},
+                          Case{"duan", 1, "zhi1", "dh/duan/youqian_zhi1.csb"}}) {
+        EXPECT_EQ(MakeHairView::animationFile(hair(c.part, c.length), c.suffix), c.file);
+    }
+}
+
+TEST_F(SalonTest, TheDyeingMachineKeepsTheHairInSightAndColoursAllLengths) {
+    TikoData::getInstance()->setYanSe(9);
+    Sprite* h = hair(4, "chang");
+    page->addRanSeJiAction(h);
+    EXPECT_EQ(TikoData::getInstance()->getToufaYanSe4(), 9);
+    for (int i = 0; i < 17; ++i) {
+        advance(0.1f);
+        EXPECT_TRUE(h->isVisible());
+    }
+    advance(0.05f);
+    for (const char* length : {"chang", "zhong", "duan"})
+        EXPECT_EQ(hair(4, length)->getTexture(), picture(std::string("3/") + length + "/youhou_zhi9.png")) << length;
+}
+
+TEST_F(SalonTest, ALengthChangeDuringAStyleShowLeavesOneSpriteInSight) {
+    Sprite* h = hair(2, "chang");
+    page->addDaJuanFaQiAction(h);
+    page->addJianDaoAction(h);  // the hidden long sprite, cut while it curls
+    advance(2.f);
+    int shown = 0;
+    for (const char* length : {"duan", "zhong", "chang"}) shown += hair(2, length)->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(hair(2, "zhong")->isVisible());
+    EXPECT_EQ(hair(2, "zhong")->getTexture(), picture("3/zhong/youqian_da1.png"));
+}
+
+// --- Tool boxes ------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, ScissorsDroppedByTheirTipCutThePartUnderIt) {
+    choose();
+    dropOnPart("jiandao", 2);
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu2(), 2);
+    EXPECT_FALSE(dropView() && dropView()->isVisible()) << "the copy flies home unseen";
+    advance(1.1f);
+    dropOnPart("jiandao", 2);  // now over the visible medium area
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu2(), 1);
+    for (int other : {1, 3, 4, 5}) EXPECT_EQ(visibleAreas(other), "chang_hit ");
+}
+
+TEST_F(SalonTest, OverlappingHitAreasTheFirstInChildOrderWins) {
+    choose();
+    Node* first = area(1, "chang_hit");
+    Node* later = area(4, "chang_hit");
+    later->setPosition(first->getPosition());
+    later->setContentSize(first->getContentSize());
+    drop("jiandao", centreOf(first));
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu1(), 2);
+    EXPECT_EQ(TikoData::getInstance()->getToufaChangDu4(), 3);
+}
+
+TEST_F(SalonTest, ADropOutsideEveryAreaChangesNothingAndFliesHomeInSight) {
+    choose();
+    lift("zhifaban");
+    Node* copy = dropView();
+    move(Vec2(20, 560));
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(visibleHair(p)->getColor().r, 255);
+    up(Vec2(20, 560));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isVisible());
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(SaveFaceView::getHairPart(p).yangShi, 1);
+    advance(0.5f);
+    EXPECT_TRUE(tool("zhifaban")->isVisible());
+}
+
+TEST_F(SalonTest, ThePartUnderTheTipIsGreyWhileDragging) {
+    choose();
+    lift("jiandao");
+    move(fingerFor("jiandao", centreOf(area(5, "chang_hit"))));
+    EXPECT_LT(hair(5, "chang")->getColor().r, 255);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(hair(p, "chang")->getColor().r, 255) << p;
+    up(Vec2(20, 560));
+    EXPECT_EQ(hair(5, "chang")->getColor().r, 255);
+}
+
+TEST_F(SalonTest, TapsOpenTheListsAndTheClothesToolLifts) {
+    choose();
+    showPage(pageOf("yifu"));
+    Node* yifu = tool("yifu");
+    const float y = yifu->getPositionY();
+    const int clicks = played("click_btn.mp3") + played("doudou.mp3");
+    tapNode(yifu);
+    EXPECT_EQ(played("click_btn.mp3") + played("doudou.mp3") - clicks, 2) << "the kit's and the box's";
+    advance(0.3f);
+    EXPECT_FLOAT_EQ(yifu->getPositionY(), y + 30.f);
+    EXPECT_EQ(page->getListView()->getCurrentList(), MAKE_HAIR_LIST_YIFU);
+    EXPECT_TRUE(page->getListView()->isVisible());
+
+    showPage(1);
+    tapNode(tool("jiandao"));  // only resets the box
+    EXPECT_FLOAT_EQ(yifu->getPositionY(), y);
+    EXPECT_EQ(page->getListView()->getCurrentList(), MAKE_HAIR_LIST_NONE) << "the page change hid the list";
+}
+
+TEST_F(SalonTest, TheSprayEndsTheStageWhereverItIsLetGo) {
+    choose();
+    tapNode(child(ui(), "sure"));
+    EXPECT_FALSE(box->isVisible() && box->getNumberOfRunningActions() == 0);
+    advance(0.6f);
+    MakeHairTool1View* spray = page->getTool1View();
+    ASSERT_NE(spray, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    Node* can = nullptr;
+    for (Node* group : spray->getToolContainer()->getChildren()) can = child(group, "dingxingji");
+    ASSERT_NE(can, nullptr);
+    const Vec2 at = where(can);
+    down(at);
+    move(Vec2(700, 980));
+    up(Vec2(700, 980));
+    EXPECT_FALSE(TikoButtonLayer::getInstance()->getNextVisible());
+    advance(0.6f);
+    EXPECT_TRUE(TikoButtonLayer::getInstance()->getNextVisible());
+    EXPECT_FALSE(spray->isVisible());
+}
+
+TEST_F(SalonTest, TheBoxesSlideOnConfirm) {
+    choose();
+    const Vec2 boxHome = box->getPosition();
+    page->onSure();
+    MakeHairTool1View* spray = page->getTool1View();
+    ASSERT_NE(spray, nullptr);
+    const Vec2 sprayHome = Vec2(0, 0);
+    EXPECT_FLOAT_EQ(spray->getPositionY(), sprayHome.y - 300.f);
+    advance(0.51f);
+    EXPECT_FLOAT_EQ(spray->getPositionY(), sprayHome.y);
+    EXPECT_FLOAT_EQ(box->getPositionY(), boxHome.y - 500.f);
+    EXPECT_FALSE(box->isVisible());
+}
+
+// --- Lists ------------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, AListAskedTwiceIsBuiltOnceAndRebuiltAfterListOne) {
+    choose();
+    MakeHairListView* list = page->getListView();
+    list->onAddList(MAKE_HAIR_LIST_YIFU);
+    ASSERT_EQ(list->getIcons().size(), 13u);
+    TikoListIconView* first = list->getIcons()[1];
+    list->onAddList(MAKE_HAIR_LIST_YIFU);
+    EXPECT_EQ(list->getIcons()[1], first);
+    list->onAddList(MAKE_HAIR_LIST_NONE);
+    list->onAddList(MAKE_HAIR_LIST_YIFU);
+    EXPECT_NE(list->getIcons()[1], first);
+    list->onAddList(MAKE_HAIR_LIST_FUSE);
+    EXPECT_EQ(list->getIcons().size(), 4u);
+    EXPECT_EQ(list->getIcons()[0]->getIconNum(), 0);
+    EXPECT_EQ(list->getIcons()[3]->getIconName(), "neigou_icon_makeup_fendihe");
+    for (int l = MAKE_HAIR_LIST_YIFU; l <= MAKE_HAIR_LIST_YANSE; ++l) {
+        list->onAddList(static_cast<MAKE_HAIR_LIST>(l));
+        EXPECT_EQ(list->getIcons().size(), 13u) << l;
+        EXPECT_EQ(list->getIcons()[7]->getIconName().rfind("icon_makeup_", 0), 0u);
+        EXPECT_EQ(list->getIcons()[8]->getIconName().rfind("neigou_", 0), 0u);
+    }
+}
+
+TEST_F(SalonTest, EarringsLandAfterTheFlyInAndClearTakesThemOffAtOnce) {
+    choose();
+    MakeHairListView* list = page->getListView();
+    list->onAddList(MAKE_HAIR_LIST_ERHUAN);
+    Node* holder = child(ui(), "erhuan");
+    list->getIcons()[5]->onClick(Vec2());
+    EXPECT_EQ(TikoData::getInstance()->getDressErHuan(), 5);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    advance(0.58f);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    const int sparkles = played("dress.mp3");
+    advance(0.04f);
+    ASSERT_EQ(holder->getChildrenCount(), 1u);
+    EXPECT_EQ(dynamic_cast<Sprite*>(holder->getChildren().front())->getTexture(), picture("2/1/erhuan5.png"));
+    EXPECT_EQ(played("dress.mp3"), sparkles + 1);
+    list->getIcons()[0]->onClick(Vec2());
+    EXPECT_EQ(TikoData::getInstance()->getDressErHuan(), 0);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    EXPECT_EQ(played("dress.mp3"), sparkles + 1);
+}
+
+TEST_F(SalonTest, ADyeColourReachesTheNextDyeAndMakesTheMachineHop) {
+    choose();
+    MakeHairListView* list = page->getListView();
+    list->onAddList(MAKE_HAIR_LIST_YANSE);
+    list->getIcons()[9]->onClick(Vec2());
+    EXPECT_EQ(TikoData::getInstance()->getYanSe(), 9);
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(SaveFaceView::getHairPart(p).yanSe, 1);
+    EXPECT_GT(tool("ranseji")->getNumberOfRunningActions(), 0);
+    page->addRanSeJiAction(hair(2, "chang"));
+    EXPECT_EQ(TikoData::getInstance()->getToufaYanSe2(), 9);
+}
+
+TEST_F(SalonTest, SkinTwoChangesBodyAndEyelids) {
+    choose();
+    MakeHairListView* list = page->getListView();
+    list->onAddList(MAKE_HAIR_LIST_FUSE);
+    list->getIcons()[2]->onClick(Vec2());
+    Sprite* girl = dynamic_cast<Sprite*>(child(ui(), "ren"));
+    EXPECT_EQ(girl->getTexture(), picture("2/3/ren2.png"));
+    EXPECT_EQ(dynamic_cast<Sprite*>(child(girl, "yanpi"))->getTexture(), picture("1/3/zhayan2.png"));
+}
+
+// --- The composer ---------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, ALayerRebuiltTwiceHoldsOneSprite) {
+    TikoData::getInstance()->setDressTouShi(3);
+    page->addMakeUpTouShi(false, nullptr, Vec2());
+    page->addMakeUpTouShi(false, nullptr, Vec2());
+    EXPECT_EQ(child(ui(), "toushi")->getChildrenCount(), 1u);
+    TikoData::getInstance()->setDressTouShi(0);
+    page->addMakeUpTouShi(false, nullptr, Vec2());
+    EXPECT_EQ(child(ui(), "toushi")->getChildrenCount(), 0u);
+}
+
+TEST_F(SalonTest, TheBlinkIsOpenOnePointEightAndShutZeroPointOne) {
+    Node* lids = child(child(ui(), "ren"), "yanpi");
+    int shut = 0;
+    for (int i = 0; i < 114; ++i) {  // 1.9 s of frames
+        frames(1);
+        if (lids->isVisible()) ++shut;
+    }
+    EXPECT_NEAR(shut, 6, 1);  // 0.1 s
+}
+
+// --- Confirm -------------------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, FreePlayTakesNoSnapshot) {
+    choose();
+    page->onSure();
+    EXPECT_EQ(TikoData::getInstance()->getSaveFace(), nullptr);
+}
+
+TEST_F(SalonTest, LevelPlayKeepsOneSnapshotOffThePageAfterASecond) {
+    choose("level");
+    page->onSure();
+    RenderTexture* first = TikoData::getInstance()->getSaveFace();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), page);
+    advance(1.05f);
+    EXPECT_EQ(TikoData::getInstance()->getSaveFace()->getParent(), nullptr);
+    // A second visit's confirm releases the older one first.
+    MakeHairView* again = MakeHairView::create();
+    TikoMainLayer::getInstance()->addChild(again);
+    again->addTool();
+    again->onSure();
+    RenderTexture* second = TikoData::getInstance()->getSaveFace();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // Taken into another node within the second (as the result does), it stays there.
+    Node* save = Node::create();
+    page->addChild(save);
+    second->removeFromParent();
+    save->addChild(second);
+    advance(1.05f);
+    EXPECT_EQ(second->getParent(), save);
+}
+
+}  // namespace
