@@ -85,11 +85,15 @@ public final class StartupJvmTest {
         check("SDLThread".equals(SalonBridge.lastThread), "the game calls from its own thread, not "
                 + SalonBridge.lastThread);
 
-        // The splash SDK reports from a thread of its own.
+        // The splash SDK reports from a thread of its own; home follows at once, long before the
+        // logo page's own splash timeout (15 s, 900 frames) would move on without it.
+        final long closedAt = number(state(), "frames");
         Thread sdk = new Thread(ADSplashActivity::onSplashClose, "splash-sdk");
         sdk.start();
         sdk.join();
         waitFor("the home page", s -> "2".equals(s.get("scene")) && "1".equals(s.get("page")), game);
+        check(number(state(), "frames") - closedAt < 600, "home came from the splash-close callback, not the timeout: "
+                + GameHooks.state() + " closed at frame " + closedAt);
         waitFor("onAllInit", s -> SalonBridge.calls.contains("onAllInit"), game);
         turns(60, game);
         List<String> calls = new ArrayList<>(SalonBridge.calls);
