@@ -9,6 +9,7 @@ SALON_PACKAGES=(
   libcairo2-dev librsvg2-dev libpng-dev libmp3lame-dev fonts-dejavu-core fonts-wqy-microhei fonts-noto-core fonts-noto-cjk
   libgl1-mesa-dri libegl1 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  default-jdk-headless  # the JNI library and the JVM tests that start the game through it
 )
 
 salon_missing_packages() {
