@@ -136,7 +136,10 @@ N holder(const std::string& name, const Box& b) {
 // back hair and side strands behind her, the front strands over her face),
 // the hit areas and the confirm button.
 std::string pageLayout(const Rig& rig) {
-    std::vector<N> kids;
+    // The salon's furniture (the mirror behind her, the shelves, the floor) stands with the girl so
+    // it always frames her; the upper wall right above the canvas fills a tall phone's top.
+    std::vector<N> kids{sprite("room", "2/room.png", kCanvasW / 2, kCanvasH / 2),
+                        sprite("room_top", "2/room_top.png", kCanvasW / 2, kCanvasH + 686 / 2)};
     int back = -1, front = -1;  // the two hair containers' places in kids
     std::vector<const RigLayer*> hairOrder;
     for (const RigLayer& layer : rig.layers) {
