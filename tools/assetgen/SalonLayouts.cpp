@@ -166,10 +166,14 @@ std::vector<N> girlLayers(const Rig& rig, std::vector<const RigLayer*>& hairOrde
     return kids;
 }
 
-// The salon page: the girl, the hit areas and the confirm button.
+// The salon page: the furniture, the girl, the hit areas and the confirm button.
 std::string pageLayout(const Rig& rig) {
     std::vector<const RigLayer*> hairOrder;
-    std::vector<N> kids = girlLayers(rig, hairOrder);
+    // The salon's furniture (the mirror behind her, the shelves, the floor) stands with the girl so
+    // it always frames her; the upper wall right above the canvas fills a tall phone's top.
+    std::vector<N> kids{sprite("room", "2/room.png", kCanvasW / 2, kCanvasH / 2),
+                        sprite("room_top", "2/room_top.png", kCanvasW / 2, kCanvasH + 686 / 2)};
+    for (N& layer : girlLayers(rig, hairOrder)) kids.push_back(layer);
     // Hit areas: front strands, side strands, then the back hair; each at its three lengths.
     N hit = node("hit");
     onGirl(hit, 0, 0);

@@ -83,6 +83,16 @@ const std::vector<Stop>& walk() {
           "pentou1", "xifashui"},
          [] { TikoButtonLayer::getInstance()->setNextVisible(true); },
          pageDotAreas},
+        {"salon mode choice",
+         "tap @=mainbtn_set_on.png\nwait 1\ntap @=mainbtn_map.png\nwait 3\ntap @step#2\nwait 4.4",
+         {"free", "level"}},
+        {"salon, free play", "tap @free\nwait 3.5",
+         {"=mainbtn_set_on.png", "moregames_btn/moregames", "jiandao", "shengfashui", "zhifaban"},
+         nullptr,
+         pageDotAreas},
+        {"salon, colour list",
+         "drag @=2/tool_bg.png +250,0 @=2/tool_bg.png -250,0 0.3\nwait 0.6\ntap @ranseji\nwait 0.7",
+         {"dajuanfaqi", "xiaojuanfaqi", "ranseji", "=2/2/yanse_ui1.png", "=2/2/yanse_ui2.png"}},
     };
     return *stops;
 }
