@@ -1,9 +1,10 @@
-// Downloaded pictures arrive as bytes from outside: decoding them must never
-// crash, and what decodes must be a consistent picture.
+// Downloaded pictures arrive as bytes from outside: checking and decoding them
+// must never crash, and what decodes must be a consistent picture.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -17,6 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    // As a download: the bomb checks walk the same bytes first; what they let
+    // through decodes to fit.
+    engine::Image::Limits limits;
+    limits.maxSide = 1024;
+    limits.fitSide = 64;
+    engine::Image bounded;
+    std::string why;
+    if (bounded.loadUntrusted(data, size, limits, &why)) {
+        if (bounded.getWidth() > 64 || bounded.getHeight() > 64 || !why.empty()) std::abort();
+    } else if (!bounded.empty() || why.empty()) {
+        std::abort();  // refused: nothing behind, and a reason
+    }
+
     engine::Image image;
     if (!image.loadFromMemory(data, size)) {
         if (!image.empty()) std::abort();  // a failed decode leaves nothing behind

@@ -6,9 +6,10 @@ SALON_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev libcurl4-openssl-dev rapidjson-dev libpugixml-dev
-  libcairo2-dev librsvg2-dev libpng-dev libmp3lame-dev fonts-dejavu-core fonts-wqy-microhei
+  libcairo2-dev librsvg2-dev libpng-dev libmp3lame-dev fonts-dejavu-core fonts-wqy-microhei fonts-noto-core fonts-noto-cjk
   libgl1-mesa-dri libegl1 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  default-jdk-headless  # the JNI library and the JVM tests that start the game through it
 )
 
 salon_missing_packages() {

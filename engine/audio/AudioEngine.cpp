@@ -86,7 +86,13 @@ void AudioEngine::playMusic(const std::string& file, bool loop) {
         log("audio: music file not found: %s", file.c_str());
         return;
     }
-    music_ = Mix_LoadMUS(path.c_str());
+    std::string why;
+    SDL_RWops* rw = FileUtils::openFile(path, &why);
+    if (!rw) {
+        log("audio: cannot read music %s (%s)", path.c_str(), why.c_str());
+        return;
+    }
+    music_ = Mix_LoadMUS_RW(rw, 1);  // the mixer streams from the reader and closes it with the music
     if (!music_) {
         log("audio: cannot decode music %s (%s)", path.c_str(), Mix_GetError());
         return;
@@ -138,7 +144,13 @@ Mix_Chunk* AudioEngine::chunkFor(const std::string& file) {
     }
     auto hit = chunks_.find(path);
     if (hit != chunks_.end()) return hit->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string why;
+    SDL_RWops* rw = FileUtils::openFile(path, &why);
+    if (!rw) {
+        log("audio: cannot read effect %s (%s)", path.c_str(), why.c_str());
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (!chunk) {
         log("audio: cannot decode effect %s (%s)", path.c_str(), Mix_GetError());
         return nullptr;  // not cached: a file that is rewritten may decode later

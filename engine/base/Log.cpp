@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>  // stderr goes nowhere in an app: the lines go to logcat
+
+#include "engine/base/AppIdentity.h"
+#endif
+
 namespace engine {
 namespace {
 std::mutex& sinkMutex() {
@@ -27,7 +33,11 @@ void log(const char* format, ...) {
     if (sink()) {
         sink()(buffer);
     } else {
+#ifdef __ANDROID__
+        __android_log_write(ANDROID_LOG_INFO, getAppIdentity().dataFolder.c_str(), buffer);  // tagged with the app's name
+#else
         std::fprintf(stderr, "%s\n", buffer);
+#endif
     }
 }
 

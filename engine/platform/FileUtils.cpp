@@ -1,17 +1,29 @@
 #include "engine/platform/FileUtils.h"
 
+#include <SDL2/SDL_rwops.h>
 #include <sys/stat.h>
 
 #include <cstdint>  // INT32_MAX, the largest file read whole
-#include <fstream>
 
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
 bool isRegularFile(const std::string& path) {
+    if (path.empty()) return false;
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+#ifdef __ANDROID__
+    // A relative name that is no file on disk may sit in the package's
+    // assets, which only SDL's reader can see into.
+    if (path[0] != '/') {
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+            SDL_RWclose(rw);
+            return true;
+        }
+    }
+#endif
+    return false;
 }
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -67,23 +79,47 @@ bool FileUtils::getContents(const std::string& name, std::string& out) const {
         log("FileUtils: file not found: %s", name.c_str());
         return false;
     }
-    if (!readFile(path, out)) {
-        log("FileUtils: cannot open %s", path.c_str());
+    std::string why;
+    if (!readFile(path, out, &why)) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;
 }
 
-bool FileUtils::readFile(const std::string& fullPath, std::string& out) {
-    // One read of the whole file: streaming it through a buffer or byte-wise
-    // iterators costs more than the inflate of a small picture.
-    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (length < 0 || length > std::streamoff(INT32_MAX)) return false;
+SDL_RWops* FileUtils::openFile(const std::string& fullPath, std::string* error) {
+    auto fail = [&](const std::string& why) -> SDL_RWops* {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (fullPath.empty()) return fail("no file named");
+    struct stat st {};
+    // A folder opens for reading on some systems and then reads as nothing.
+    if (::stat(fullPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a file");
+    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");  // the package's assets on Android, the disk elsewhere
+    if (!rw) return fail(SDL_GetError());
+    return rw;
+}
+
+bool FileUtils::readFile(const std::string& fullPath, std::string& out, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    SDL_RWops* rw = openFile(fullPath, error);
+    if (!rw) return false;
+    // One read of the whole file: streaming it through a buffer costs more
+    // than the inflate of a small picture.
+    const Sint64 length = SDL_RWsize(rw);
+    if (length < 0 || length > Sint64(INT32_MAX)) {
+        SDL_RWclose(rw);
+        return fail(length < 0 ? "its size cannot be told" : "larger than 2 GB");
+    }
     std::string bytes(static_cast<size_t>(length), '\0');
-    in.seekg(0);
-    in.read(&bytes[0], length);
-    if (!in) return false;
+    const size_t got = length > 0 ? SDL_RWread(rw, &bytes[0], 1, static_cast<size_t>(length)) : 0;
+    SDL_RWclose(rw);
+    if (got != static_cast<size_t>(length))
+        return fail("read " + std::to_string(got) + " of " + std::to_string(length) + " bytes");
     out = std::move(bytes);
     return true;
 }

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <zlib.h>  // inflating PNG image data to measure it
+
 #include <algorithm>
 #include <cstring>
 
@@ -145,6 +147,113 @@ SDL_Surface* decodePngOrJpeg(const uint8_t* data, size_t size) {
     return surface;
 }
 
+// --- Picture bombs -----------------------------------------------------------
+
+// Bytes of filtered rows a PNG's image data must inflate to: each row of each
+// (Adam7) pass is a filter byte and its packed pixels.
+uint64_t pngImageBytes(uint32_t w, uint32_t h, unsigned depth, unsigned colourType, bool interlaced) {
+    static const unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type 0..6
+    const unsigned bits = (colourType < 7 ? kChannels[colourType] : 4) * std::max(depth, 1u);
+    auto rows = [bits](uint64_t pw, uint64_t ph) { return pw && ph ? ph * (1 + (pw * bits + 7) / 8) : 0; };
+    if (!interlaced) return rows(w, h);
+    static const unsigned kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};  // x0, y0, dx, dy
+    uint64_t total = 0;
+    for (const auto& p : kPass) {
+        const uint64_t pw = w > p[0] ? (w - p[0] + p[2] - 1) / p[2] : 0;
+        const uint64_t ph = h > p[1] ? (h - p[1] + p[3] - 1) / p[3] : 0;
+        total += rows(pw, ph);
+    }
+    return total;
+}
+
+// Inflates the concatenated IDAT chunks into a scratch buffer, counting what
+// comes out; stops as soon as more than `most` bytes have. False when the
+// stream holds more than that.
+bool pngImageDataWithin(const uint8_t* data, size_t size, uint64_t most) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    uint8_t scratch[16384];
+    uint64_t out = 0;
+    bool within = true;
+    bool ended = false;
+    size_t at = 8;
+    while (!ended && within && at + 12 <= size) {
+        const uint32_t length = be32(data + at);
+        const bool idat = std::memcmp(data + at + 4, "IDAT", 4) == 0;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        if (idat) {
+            z.next_in = const_cast<Bytef*>(data + at + 8);
+            z.avail_in = length;
+            while (z.avail_in > 0 && within) {
+                z.next_out = scratch;
+                z.avail_out = sizeof scratch;
+                const int ret = inflate(&z, Z_NO_FLUSH);
+                out += sizeof scratch - z.avail_out;
+                within = out <= most;
+                if (ret == Z_STREAM_END) {
+                    ended = true;
+                    break;
+                }
+                if (ret != Z_OK) break;  // broken data: the decoder will say so
+            }
+        }
+        at += 12 + size_t(length);
+    }
+    inflateEnd(&z);
+    return within;
+}
+
+std::string checkPngBomb(const uint8_t* data, size_t size, const Image::Limits& limits) {
+    if (!pngChunksComplete(data, size)) return "PNG cut short";
+    const uint8_t* ihdr = data + 16;
+    const uint64_t needed = pngImageBytes(be32(ihdr), be32(ihdr + 4), ihdr[8], ihdr[9], ihdr[12] != 0);
+    size_t text = 0;
+    uint64_t stored = 0;
+    for (size_t at = 8; at + 12 <= size;) {
+        const uint32_t length = be32(data + at);
+        const uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0)
+            text += length;
+        if (std::memcmp(type, "IDAT", 4) == 0) stored += length;
+        at += 12 + size_t(length);
+    }
+    if (text > limits.maxPngTextBytes)
+        return "PNG text chunks of " + std::to_string(text) + " bytes, more than " +
+               std::to_string(limits.maxPngTextBytes);
+    if (!limits.boundImageData) return "";
+    const uint64_t most = 2 * needed + 4096;
+    // Deflate never grows data by more than a few bytes per block, so stored
+    // bytes past the bound are already too many.
+    if (stored > most || !pngImageDataWithin(data, size, most))
+        return "PNG image data far larger than " + std::to_string(needed) + " bytes its size needs";
+    return "";
+}
+
+// Counts the scans (SOS markers) of a JPEG, skipping each scan's entropy-coded
+// bytes; stops counting past `most`.
+int jpegScans(const uint8_t* data, size_t size, int most) {
+    int scans = 0;
+    size_t at = 2;
+    while (at + 4 <= size && scans <= most) {
+        if (data[at] != 0xff) {
+            ++at;  // entropy-coded data: look for the next marker
+            continue;
+        }
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xff || marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            at += marker == 0xff ? 1 : 2;  // a fill byte, a stuffed 0xff, a restart: no length
+            continue;
+        }
+        if (marker == 0xd9) break;  // the end of the picture
+        const size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
+        if (marker == 0xda) ++scans;
+        at += 2 + std::max<size_t>(length, 2);
+    }
+    return scans;
+}
+
 }  // namespace
 
 Image::Image(int width, int height, Color4B fill) {
@@ -203,6 +312,83 @@ bool Image::loadFromMemory(const void* data, size_t size) {
     SDL_FreeSurface(surface);
     if (!ok) *this = Image();
     return ok;
+}
+
+std::string Image::checkUntrusted(const void* data, size_t size, const Limits& limits) {
+    if (!data || size == 0) return "no bytes";
+    if (size > static_cast<size_t>(INT32_MAX)) return "too many bytes";
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    const Probe probe = probeSize(bytes, size);
+    if (probe.kind == Probe::Kind::None) return "neither a PNG nor a JPEG with a size";
+    if (probe.width > limits.maxSide || probe.height > limits.maxSide)
+        return std::to_string(probe.width) + " x " + std::to_string(probe.height) + ", larger than " +
+               std::to_string(limits.maxSide) + " a side";
+    if (probe.kind == Probe::Kind::Png) return checkPngBomb(bytes, size, limits);
+    const int scans = jpegScans(bytes, size, limits.maxJpegScans);
+    if (scans > limits.maxJpegScans)
+        return "JPEG of more than " + std::to_string(limits.maxJpegScans) + " scans";
+    return "";
+}
+
+bool Image::loadUntrusted(const void* data, size_t size, const Limits& limits, std::string* why) {
+    *this = Image();
+    std::string refused = checkUntrusted(data, size, limits);
+    if (refused.empty()) {
+        SDL_Surface* surface = decodePngOrJpeg(static_cast<const uint8_t*>(data), size);
+        if (!surface) {
+            refused = std::string("does not decode: ") + IMG_GetError();
+        } else {
+            const bool ok = copySurface(surface, width_, height_, pixels_);
+            SDL_FreeSurface(surface);
+            if (!ok) refused = "cannot convert its pixels";
+        }
+    }
+    if (!refused.empty()) {
+        *this = Image();
+        if (why) *why = refused;
+        return false;
+    }
+    if (limits.fitSide > 0) scaleDownToFit(limits.fitSide);
+    return true;
+}
+
+void Image::scaleDownToFit(int side) {
+    if (side <= 0 || empty() || (width_ <= side && height_ <= side)) return;
+    const int w = std::max(1, static_cast<int>(static_cast<int64_t>(width_) * side / std::max(width_, height_)));
+    const int h = std::max(1, static_cast<int>(static_cast<int64_t>(height_) * side / std::max(width_, height_)));
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    // Colour is averaged weighted by alpha, so transparent pixels lend no colour to the edges.
+    std::vector<uint64_t> sums(static_cast<size_t>(w) * 5);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = static_cast<int>(static_cast<int64_t>(y) * height_ / h);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * height_ / h));
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int sy = y0; sy < y1; ++sy) {
+            const uint8_t* row = &pixels_[static_cast<size_t>(sy) * width_ * 4];
+            for (int x = 0; x < w; ++x) {
+                const int x0 = static_cast<int>(static_cast<int64_t>(x) * width_ / w);
+                const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * width_ / w));
+                uint64_t* sum = &sums[static_cast<size_t>(x) * 5];
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint8_t* p = row + static_cast<size_t>(sx) * 4;
+                    sum[0] += uint64_t(p[0]) * p[3];
+                    sum[1] += uint64_t(p[1]) * p[3];
+                    sum[2] += uint64_t(p[2]) * p[3];
+                    sum[3] += p[3];
+                    sum[4] += 1;
+                }
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            const uint64_t* sum = &sums[static_cast<size_t>(x) * 5];
+            uint8_t* d = &out[(static_cast<size_t>(y) * w + x) * 4];
+            for (int k = 0; k < 3; ++k) d[k] = sum[3] ? static_cast<uint8_t>((sum[k] + sum[3] / 2) / sum[3]) : 0;
+            d[3] = static_cast<uint8_t>((sum[3] + sum[4] / 2) / sum[4]);
+        }
+    }
+    width_ = w;
+    height_ = h;
+    pixels_.swap(out);
 }
 
 bool Image::initWithPixels(int width, int height, const uint8_t* rgba) {

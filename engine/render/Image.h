@@ -38,6 +38,31 @@ public:
     };
     static Probe probeSize(const void* data, size_t size);
 
+    // --- Pictures from outside ------------------------------------------------
+    // Bytes the game did not make itself (downloads) may be picture bombs:
+    // small files that cost seconds or gigabytes to decode. These bounds are
+    // checked by reading the bytes before any pixel is decoded.
+    struct Limits {
+        int maxSide = 8192;                 // a wider or taller picture is refused
+        int fitSide = 0;                    // > 0: a larger picture is scaled down to fit this square
+        int maxJpegScans = 32;              // progressive JPEGs use about ten
+        size_t maxPngTextBytes = 16 * 1024; // tEXt, zTXt and iTXt chunks together, as stored
+        // PNG image data may inflate to at most twice what the picture's size
+        // needs (plus 4 KiB); it is inflated into a small scratch buffer to
+        // measure it, and the measuring stops at the bound.
+        bool boundImageData = true;
+    };
+    // "" when the bytes may be decoded under limits, otherwise why not (our
+    // text). Thread-safe; decodes no pixels.
+    static std::string checkUntrusted(const void* data, size_t size, const Limits& limits);
+    // checkUntrusted, then the decode, then the scaling to fit. False, with
+    // why set (no log line: the caller names the picture), and the image left
+    // empty, when refused or broken. Thread-safe.
+    bool loadUntrusted(const void* data, size_t size, const Limits& limits, std::string* why = nullptr);
+    // Scales down, averaging the pixels each new one covers, so that neither
+    // side is larger than side (the shape is kept); unchanged when it fits.
+    void scaleDownToFit(int side);
+
     // --- Saving --------------------------------------------------------------
     // PNG with alpha at an absolute path; false (and a log line) on failure.
     bool saveToPNG(const std::string& path) const;

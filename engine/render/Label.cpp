@@ -28,11 +28,13 @@ TTF_Font* openFont(const std::string& path, int size) {
         log("Label: cannot start SDL_ttf: %s", TTF_GetError());
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    std::string why;
+    SDL_RWops* rw = FileUtils::openFile(path, &why);
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;  // the font keeps reading and closes it
     if (font)
         TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);  // lines of a multi-line label centre on each other
     else
-        log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
+        log("Label: cannot open font %s: %s", path.c_str(), rw ? TTF_GetError() : why.c_str());
     (*fonts)[key] = font;  // remember failures too, so they log once
     return font;
 }

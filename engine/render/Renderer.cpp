@@ -43,6 +43,15 @@ std::string glRendererString() {
     const unsigned char* s = getString(0x1F01);  // GL_RENDERER
     return s ? reinterpret_cast<const char*>(s) : "";
 }
+
+// Whether presenting hands nothing to the driver. SDL's offscreen driver
+// draws into an EGL pbuffer, where a buffer swap does nothing at all: no
+// frame is ever submitted, and the driver keeps queueing the draws of frame
+// after frame (llvmpipe grew by 20 MB a second on a busy page).
+bool presentSubmitsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
 }  // namespace
 
 Renderer* Renderer::getCurrent() { return g_current; }
@@ -51,6 +60,13 @@ void Renderer::forget(DeviceTextureImpl* device) {
     if (device->sdl && device->sdl == batchTexture_) flush();
     if (device == lastDeviceObject_) lastTexture_ = nullptr;
     devices_.erase(device);
+}
+
+int Renderer::getDeviceRenderTargetCount() const {
+    int n = 0;
+    for (const DeviceTextureImpl* device : devices_)
+        if (device->texture && device->texture->isRenderTarget()) ++n;
+    return n;
 }
 
 std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
@@ -132,6 +148,8 @@ bool Renderer::open(const RendererOptions& options) {
         const std::string gl = glRendererString();
         if (!gl.empty()) description_ += " (" + gl + ")";
     }
+    if (name_ != "software" && presentSubmitsNothing())
+        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     SDL_GetRendererOutputSize(renderer_, &pixelsW_, &pixelsH_);
     if (pixelsW_ <= 0 || pixelsH_ <= 0) {
         pixelsW_ = pointsW_;
@@ -478,6 +496,8 @@ void Renderer::drawScene(Node* root) {
 void Renderer::present() {
     flush();
     SDL_RenderPresent(renderer_);
+    // Where the swap submits nothing, the frame goes to the driver here.
+    if (glFlush_) glFlush_();
 }
 
 void Renderer::renderFrame(Scene* scene) {

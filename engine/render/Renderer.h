@@ -98,6 +98,11 @@ public:
     int getDrawCallCount() const { return drawCalls_; }
     int getTriangleCount() const { return triangles_; }
 
+    // GPU copies this renderer holds now, and how many of them are render
+    // targets; steady while a page stands still.
+    int getDeviceTextureCount() const { return static_cast<int>(devices_.size()); }
+    int getDeviceRenderTargetCount() const;
+
     // Used by the device textures this renderer made.
     struct DeviceTextureImpl;
     void forget(DeviceTextureImpl* device);
@@ -128,6 +133,7 @@ private:
     int pixelsW_ = 0, pixelsH_ = 0;
     Color4B clear_{0, 0, 0, 255};
     std::vector<Target> targets_;
+    void (*glFlush_)() = nullptr;  // set where presenting submits nothing (headless GL)
     int customPremultiplied_ = 0;  // SDL_BlendMode for premultiplied colour
     bool premultipliedSupported_ = true;
 

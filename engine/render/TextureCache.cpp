@@ -3,6 +3,10 @@
 #include <SDL2/SDL_image.h>  // IMG_Init, once on the main thread before any worker decodes
 #include <SDL2/SDL_thread.h>  // SDL_TLSCleanup on the workers
 
+#ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -52,6 +56,26 @@ struct TextureCache::Prefetcher {
     std::vector<std::shared_ptr<PrefetchJob>> decoded;  // finished by a worker, not yet delivered
 };
 
+// The decoders of downloaded pictures: a pool of their own, so downloads
+// never wait behind a page's prefetch, nor a page behind them.
+struct TextureCache::Downloads {
+    WorkerPool pool{kDownloadDecoders};
+};
+
+// One downloaded picture on its way through a decoder. The worker fills the
+// result fields; the main thread reads them once the landing task runs.
+struct TextureCache::DownloadJob {
+    std::vector<unsigned char> bytes;
+    std::string key;
+    Image::Limits limits;
+    TextureCache::DecodedDone done;
+    unsigned generation = 0;
+    bool ok = false;
+    Image image;
+    std::string why;
+    size_t kept = 0;  // bytes of image, counted as decoding until the main thread caches it
+};
+
 TextureCache::TextureCache() : prefetcher_(new Prefetcher()) {}
 
 TextureCache::~TextureCache() = default;
@@ -62,6 +86,7 @@ TextureCache& TextureCache::getInstance() {
         c->loader_ = &TextureCache::decodeFile;
         Director::getInstance()->addPurgeHook([c] { c->removeUnusedTextures(); });
         Director::getInstance()->addResetHook([c] { c->stopPrefetching(); });
+        Director::getInstance()->addResetHook([c] { c->stopDownloads(); });
         return c;
     }();
     return *cache;
@@ -96,6 +121,10 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
         log("TextureCache: empty image for %s", key.c_str());
         return nullptr;
     }
+    return cacheUnderKey(key, texture);
+}
+
+Texture2D* TextureCache::cacheUnderKey(const std::string& key, Texture2D* texture) {
     texture->retain();
     texture->setPath(key);
     auto it = textures_.find(key);
@@ -403,5 +432,97 @@ void TextureCache::stopPrefetching() {
     prefetcher_->decoded.clear();
 }
 
+// ---------------------------------------------------------------------------
+// Downloaded pictures
+
+void TextureCache::DownloadCounts::raisePeak() {
+    const size_t now = cached + decoding;
+    size_t seen = peak;
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+
+void TextureCache::decodeDownloaded(std::vector<unsigned char> bytes, const std::string& key,
+                                    const Image::Limits& limits, DecodedDone done) {
+    if (!downloadPool_) downloadPool_.reset(new Downloads());
+    if (!prefetcher_->imageInit) {  // as for prefetches: SDL_image sets up on the main thread first
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        prefetcher_->imageInit = true;
+    }
+    auto job = std::make_shared<DownloadJob>();
+    job->bytes = std::move(bytes);
+    job->key = key;
+    job->limits = limits;
+    job->done = std::move(done);
+    job->generation = downloadGeneration_;
+    ++downloads_.underWay;
+    DownloadCounts* counts = &downloads_;
+    downloadPool_->pool.post([counts, job] {
+        // While it decodes, a picture costs its full size (and SDL's copy of it).
+        const Image::Probe probe = Image::probeSize(job->bytes.data(), job->bytes.size());
+        const bool sized = probe.kind != Image::Probe::Kind::None && probe.width <= job->limits.maxSide &&
+                           probe.height <= job->limits.maxSide;
+        const size_t full = sized ? size_t(probe.width) * size_t(probe.height) * 4 : 0;
+        counts->decoding += full;
+        counts->raisePeak();
+        job->ok = job->image.loadUntrusted(job->bytes.data(), job->bytes.size(), job->limits, &job->why);
+        if (!job->ok) SDL_TLSCleanup();  // SDL's error text lives in this thread's storage
+        job->kept = job->ok ? size_t(job->image.getWidth()) * size_t(job->image.getHeight()) * 4 : 0;
+        counts->decoding += job->kept;
+        counts->decoding -= full;
+        std::vector<unsigned char>().swap(job->bytes);
+#ifdef __GLIBC__
+        // The decoder's megabytes were freed into this thread's arena; hand
+        // them back, so a burst of big downloads does not stay resident.
+        malloc_trim(0);
+#endif
+        Director::getInstance()->post([job] { TextureCache::getInstance().landDownload(*job); });
+    });
+}
+
+void TextureCache::landDownload(DownloadJob& job) {
+    if (job.generation != downloadGeneration_) return;  // from before a reset: its counts went with it
+    --downloads_.underWay;
+    downloads_.decoding -= job.kept;
+    Texture2D* texture = nullptr;
+    std::string why = job.why;
+    if (job.ok) {
+        texture = Texture2D::createWithImage(std::move(job.image));
+        if (texture) {
+            cacheUnderKey(job.key, texture);
+            downloadedKeys_.insert(job.key);
+        } else {
+            why = "no texture from it";
+        }
+    }
+    getDownloadedBytes();  // counts the cache again
+    downloads_.raisePeak();
+    DecodedDone done = std::move(job.done);
+    if (done) done(texture, why);
+}
+
+size_t TextureCache::getDownloadedBytes() {
+    size_t cached = 0;
+    for (auto it = downloadedKeys_.begin(); it != downloadedKeys_.end();) {
+        auto texture = textures_.find(*it);
+        if (texture == textures_.end()) {
+            it = downloadedKeys_.erase(it);  // purged since
+            continue;
+        }
+        cached += size_t(texture->second->getPixelsWide()) * size_t(texture->second->getPixelsHigh()) * 4;
+        ++it;
+    }
+    downloads_.cached = cached;
+    return cached + downloads_.decoding;
+}
+
+void TextureCache::resetPeakDownloadedBytes() { downloads_.peak = getDownloadedBytes(); }
+
+void TextureCache::stopDownloads() {
+    ++downloadGeneration_;
+    if (downloadPool_) downloadPool_->pool.stop();  // a decode under way finishes; its result is dropped
+    downloads_.decoding = 0;
+    downloads_.underWay = 0;
+}
 
 }  // namespace engine

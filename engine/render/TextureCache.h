@@ -11,6 +11,8 @@
 // its pictures ahead, and its build then finds them cached.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,9 +21,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/Image.h"  // Image::Limits
+
 namespace engine {
 
-class Image;
 class Texture2D;
 
 class TextureCache {
@@ -77,6 +80,23 @@ public:
     // few a frame ahead of their first draw, while the loading cover is up.
     Texture2D* nextToUpload();
 
+    // --- Downloaded pictures ------------------------------------------------------
+    // Bytes from outside (a download) are decoded on worker threads, never on
+    // the main thread, at most kDownloadDecoders pictures at once, under
+    // limits (picture bombs are refused, big pictures scaled down). done runs
+    // on the main thread at the start of a frame: with the texture, cached
+    // under key (replacing an older one), or with null and why. Main thread only.
+    static constexpr int kDownloadDecoders = 2;
+    using DecodedDone = std::function<void(Texture2D* texture, const std::string& why)>;
+    void decodeDownloaded(std::vector<unsigned char> bytes, const std::string& key, const Image::Limits& limits,
+                          DecodedDone done);
+    // Pixel bytes of downloaded pictures: those cached (while the cache keeps
+    // them) plus those being decoded, at their full size before any scaling.
+    size_t getDownloadedBytes();
+    size_t getPeakDownloadedBytes() const { return downloads_.peak; }
+    void resetPeakDownloadedBytes();  // the peak starts again from what is there now
+    size_t getDownloadsUnderWay() const { return downloads_.underWay; }  // decodes posted, done not yet run
+
     // --- Counters ---------------------------------------------------------------
     struct Stats {
         unsigned long hits = 0;             // addImage found the texture cached
@@ -93,6 +113,7 @@ private:
     TextureCache();
     ~TextureCache();  // never run: the cache lives for the whole process
     Texture2D* cacheDecoded(const std::string& path, Texture2D* texture);  // retains; replaces nothing
+    Texture2D* cacheUnderKey(const std::string& key, Texture2D* texture);  // retains; replaces an older one
     // What addImage takes over from a prefetch still in flight for a picture.
     struct Taken {
         bool inFlight = false;         // some batches wait for this picture: settle them
@@ -113,6 +134,22 @@ private:
     Loader loader_;
     Stats stats_;
     std::unique_ptr<Prefetcher> prefetcher_;
+
+    struct Downloads;  // the decoders' pool
+    struct DownloadCounts {
+        std::atomic<size_t> decoding{0};  // bytes the decoders hold now (shared with them)
+        std::atomic<size_t> cached{0};    // what getDownloadedBytes last counted in the cache
+        std::atomic<size_t> peak{0};
+        size_t underWay = 0;              // main thread only
+        void raisePeak();                 // to cached + decoding, if higher
+    };
+    struct DownloadJob;  // one picture on its way through a decoder
+    void landDownload(DownloadJob& job);  // main thread: caches the result, runs done
+    void stopDownloads();  // the director's reset: drops what is queued, waits for what runs
+    std::unordered_set<std::string> downloadedKeys_;  // keys of cached downloads (some may be purged since)
+    DownloadCounts downloads_;
+    std::unique_ptr<Downloads> downloadPool_;
+    unsigned downloadGeneration_ = 0;  // bumped by stopDownloads: older results are dropped
 };
 
 }  // namespace engine

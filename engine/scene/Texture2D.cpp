@@ -29,7 +29,20 @@ Texture2D* Texture2D::createWithImage(Image image) {
     return t;
 }
 
-Texture2D::~Texture2D() { delete device_; }
+std::atomic<int> Texture2D::liveCount_{0};
+std::atomic<int> Texture2D::liveRenderTargets_{0};
+
+Texture2D::~Texture2D() {
+    delete device_;
+    setRenderTarget(false);
+    --liveCount_;
+}
+
+void Texture2D::setRenderTarget(bool on) {
+    if (on == renderTarget_) return;
+    renderTarget_ = on;
+    liveRenderTargets_ += on ? 1 : -1;
+}
 
 void Texture2D::setImage(Image image) {
     if (image.empty()) {

@@ -3,6 +3,7 @@
 // tests need no GPU; the renderer uploads the pixels on first draw.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -46,10 +47,16 @@ public:
     // Hands the device copy back without deleting it (its renderer is closing).
     void detachDeviceTexture() { device_ = nullptr; }
     bool isRenderTarget() const { return renderTarget_; }
-    void setRenderTarget(bool on) { renderTarget_ = on; }
+    void setRenderTarget(bool on);
+
+    // --- Counts -----------------------------------------------------------------
+    // Textures alive in the process, and how many of them are render targets:
+    // a page that stands still keeps both steady (leak tests and benchmarks).
+    static int getLiveCount() { return liveCount_; }
+    static int getLiveRenderTargetCount() { return liveRenderTargets_; }
 
 protected:
-    Texture2D() = default;
+    Texture2D() { ++liveCount_; }
     ~Texture2D() override;
 
     int width_ = 0;
@@ -60,6 +67,10 @@ protected:
     bool premultiplied_ = false;
     bool renderTarget_ = false;
     DeviceTexture* device_ = nullptr;  // owned
+
+private:
+    static std::atomic<int> liveCount_;          // textures made and not yet destroyed
+    static std::atomic<int> liveRenderTargets_;  // of them, those flagged as render targets
 };
 
 }  // namespace engine

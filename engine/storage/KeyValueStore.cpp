@@ -1,5 +1,9 @@
 #include "engine/storage/KeyValueStore.h"
 
+#ifdef __ANDROID__
+#include <SDL2/SDL_system.h>  // SDL_AndroidGetInternalStoragePath
+#endif
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +113,11 @@ KeyValueStore& KeyValueStore::getInstance() {
 std::string KeyValueStore::defaultDataDirectory() {
     const std::string& name = getAppIdentity().dataFolder;
     std::string dir;
+#ifdef __ANDROID__
+    // The app's own internal storage: private to it, kept across updates.
+    if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+    log("store: no internal storage path (%s); using the working folder", SDL_GetError());
+#endif
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (xdg && xdg[0] == '/') {

@@ -32,7 +32,8 @@ public:
 
     // The app's data folder (see AppIdentity): under $XDG_DATA_HOME, else
     // under $HOME/.local/share, else in the working folder; created (with its
-    // parents) when missing. The launcher's `--data DIR` overrides it.
+    // parents) when missing. On Android it is the app's internal storage
+    // folder. The launcher's `--data DIR` overrides it.
     static std::string defaultDataDirectory();
 
     KeyValueStore() = default;

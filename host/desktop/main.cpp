@@ -1,6 +1,6 @@
 // Desktop launcher: the game in a window (or headless with --headless), fed
-// by the mouse as one finger and Escape as the back key, with the desktop
-// host simulating the host's services on top. With --script it plays a
+// by the mouse as one finger and Escape as the back key through the app's
+// run loop, with the desktop host simulating the host's services on top. With --script it plays a
 // script in fixed 1/60 s frames against the scripted host and exits: 0 when
 // the script ran to its end, 2 naming the line that could not be read or
 // that named a node that is not shown.
@@ -17,12 +17,14 @@
 
 #include "DesktopHost.h"
 #include "app/TikoApp.h"
+#include "app/TikoRunLoop.h"
 #include "bridge/HostBridge.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/render/Renderer.h"
 #include "play/ScriptRunner.h"
 #include "play/TestHost.h"
@@ -188,55 +190,22 @@ struct Timings {
 };
 
 // The desktop host's overlays see touches and the back key first; what they leave is the game's.
+TikoRunLoop::Hooks desktopHooks(DesktopHost* host, Timings& timings) {
+    TikoRunLoop::Hooks hooks;
+    if (host) {
+        hooks.touch = [host](TouchPhase phase, const Vec2& p) { return host->handleTouch(phase, p); };
+        hooks.backKey = [host](bool pressed) { return host->handleKey(KeyCode::Back, pressed); };
+        hooks.quitRequested = [host] { return host->isQuitRequested(); };
+    }
+    hooks.frameDone = [&timings] { timings.frameDone(); };
+    return hooks;
+}
+
 void offerTouch(DesktopHost* host, TouchPhase phase, const Vec2& p) {
     if (!(host && host->handleTouch(phase, p))) Director::getInstance()->handleTouch(phase, p);
 }
 void offerBackKey(DesktopHost* host, bool pressed) {
     if (!(host && host->handleKey(KeyCode::Back, pressed))) Director::getInstance()->handleKey(KeyCode::Back, pressed);
-}
-
-void mouseToTouch(const SDL_Event& e, int windowHeight, bool& mouseDown, DesktopHost* host) {
-    if (e.type == SDL_MOUSEMOTION && !mouseDown) return;
-    const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-    const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-    // SDL's mouse is in window points, y down; ours is y up.
-    const Vec2 p(float(mx), float(windowHeight - my));
-    TouchPhase phase = TouchPhase::Moved;
-    if (e.type == SDL_MOUSEBUTTONDOWN) phase = TouchPhase::Began, mouseDown = true;
-    if (e.type == SDL_MOUSEBUTTONUP) phase = TouchPhase::Ended, mouseDown = false;
-    offerTouch(host, phase, p);
-}
-
-// Window events that the frame loop and the script both honour; false once the player quits.
-bool pumpEvents(const Options& o, bool& mouseDown, DesktopHost* host, bool input) {
-    bool running = true;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-            case SDL_MOUSEMOTION:
-                if (input) mouseToTouch(e, o.height, mouseDown, host);
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (!input) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-                    e.key.keysym.sym == SDLK_BACKSPACE)
-                    offerBackKey(host, e.type == SDL_KEYDOWN);
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) TikoApp::enterBackground();
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) TikoApp::enterForeground();
-                break;
-            case SDL_APP_WILLENTERBACKGROUND: TikoApp::enterBackground(); break;
-            case SDL_APP_DIDENTERFOREGROUND: TikoApp::enterForeground(); break;
-            default: break;
-        }
-    }
-    if (host && host->isQuitRequested()) running = false;
-    return running;
 }
 
 int runGame(Options& o, const std::string& assets) {
@@ -274,6 +243,7 @@ int runGame(Options& o, const std::string& assets) {
     config.seeded = o.seeded || !o.script.empty();
     config.seed = o.seed;  // 1 unless --seed
     config.promoUrl = o.promoUrl;
+    PlatformEvents::prepare();
     if (!TikoApp::open(config)) {
         std::fprintf(stderr, "salon: no renderer could be opened\n");
         TikoApp::shutdown();
@@ -295,14 +265,14 @@ int runGame(Options& o, const std::string& assets) {
 
     Timings timings;
     timings.enabled = o.timings;
+    const TikoRunLoop::Hooks loopHooks = desktopHooks(desktop.get(), timings);
     TikoApp::start();
 
     int status = 0;
-    bool mouseDown = false;
     if (!o.script.empty()) {
         ScriptRunner::Hooks hooks;
         hooks.step = [&] {
-            pumpEvents(o, mouseDown, desktop.get(), false);
+            TikoRunLoop::pumpEvents(loopHooks, false);
             TikoApp::stepFrame(ScriptRunner::kFrame);
             timings.frameDone();
         };
@@ -333,18 +303,7 @@ int runGame(Options& o, const std::string& assets) {
                 std::printf("salon: frame at %.3f s took %.2f ms (line %d)\n", f.time, f.ms, f.line);
     } else {
         if (o.frames < 0 && o.headless) o.frames = 180;
-        bool running = true;
-        Uint64 last = SDL_GetPerformanceCounter();
-        for (long frame = 0; running && (o.frames < 0 || frame < o.frames); ++frame) {
-            running = pumpEvents(o, mouseDown, desktop.get(), true);
-            const Uint64 now = SDL_GetPerformanceCounter();
-            float dt = float(double(now - last) / double(SDL_GetPerformanceFrequency()));
-            last = now;
-            if (o.headless || dt <= 0.f || dt > 0.1f) dt = Director::kFrameTime;
-            if (!TikoApp::isAnimating()) SDL_Delay(16);  // in the background: no frames, no busy loop
-            TikoApp::stepFrame(dt);
-            timings.frameDone();
-        }
+        TikoRunLoop::run(loopHooks, o.frames, o.headless);
     }
     if (o.timings) {
         if (timings.firstLogoMs >= 0.0)

@@ -4,9 +4,11 @@
 #include <climits>
 
 #include "bridge/HostAnswer.h"
+#include "core/SearchFolders.h"
 #include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/TestResets.h"
+#include "engine/platform/FileUtils.h"
 #include "state/TikoLocalManager.h"
 
 LanguageManager* LanguageManager::instance_ = nullptr;
@@ -40,7 +42,21 @@ void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
         return;
     }
     current_ = language;
+    applySearchPath();
     TikoLocalManager::getInstance()->onWriteLocal_Language(static_cast<int>(current_));
+}
+
+void LanguageManager::applySearchPath() const {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    std::vector<std::string> paths;
+    const std::string mine = kLanguageFolders[current_];
+    if (!mine.empty()) paths.push_back(mine);
+    for (const std::string& path : files.getSearchPaths()) {
+        bool language = false;
+        for (const char* folder : kLanguageFolders) language = language || (*folder && path == folder);
+        if (!language) paths.push_back(path);
+    }
+    if (paths != files.getSearchPaths()) files.setSearchPaths(paths);
 }
 
 void LanguageManager::onHostLanguage(int language) {

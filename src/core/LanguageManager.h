@@ -38,6 +38,11 @@ public:
 
     static bool isLanguage(int value) { return value >= LANGUAGE_ZHONGWEN && value <= LANGUAGE_TAIYU; }
 
+    // Puts the current language's picture folder in front of the search
+    // paths (and takes out any other language's folder); done whenever the
+    // language changes and when the search paths are laid down.
+    void applySearchPath() const;
+
 private:
     LanguageManager() = default;
 

@@ -1,6 +1,7 @@
 // The running scene's construction; see TikoMain.h.
 #include "core/TikoMain.h"
 
+#include "core/LanguageManager.h"
 #include "core/SearchFolders.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
@@ -19,6 +20,7 @@ using namespace engine;
 void TikoMain::addSearchPaths() {
     FileUtils& files = FileUtils::getInstance();
     for (const char* path : kAssetSearchFolders) files.addSearchPath(path);
+    LanguageManager::getInstance()->applySearchPath();
 }
 
 void TikoMain::onRun() {

@@ -12,6 +12,7 @@ public:
 
     // Search paths, running scene, onReadLocal, layers bottom to top, banner sprites (hidden).
     void onRun();
-    // The folders below the resource root that the game's files are looked up in (kAssetSearchFolders).
+    // The folders below the resource root that the game's files are looked up in
+    // (kAssetSearchFolders), behind the current language's folder.
     static void addSearchPaths();
 };

@@ -7,7 +7,7 @@
 // page snaps back, so a tool pulled up out of a half-swiped page still lands
 // in the right place. A swipe changes the page only beyond a seventh of the
 // window width, and never past the first or last page. A tap on the dots
-// (beyond the spec, for small hands) goes to the page of the nearest dot with
+// (a help for small hands) goes to the page of the nearest dot with
 // the same slide; the dots take taps over a band at least 48 dp high.
 #pragma once
 

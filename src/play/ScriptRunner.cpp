@@ -62,7 +62,8 @@ ScriptRunner::~ScriptRunner() { delete shotView_; }
 void ScriptRunner::paceWhileBusy() {
     using clock = std::chrono::steady_clock;
     const clock::time_point now = clock::now();
-    if (HttpClient::getInstance()->getPendingCount() == 0 && !TextureCache::getInstance().hasPicturesInFlight()) {
+    if (HttpClient::getInstance()->getPendingCount() == 0 && !TextureCache::getInstance().hasPicturesInFlight() &&
+        TextureCache::getInstance().getDownloadsUnderWay() == 0) {
         lastFrameEnd_ = now;
         return;
     }

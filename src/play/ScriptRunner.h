@@ -102,8 +102,8 @@ private:
     // The finger, already down, moves from one point to another: a move each frame.
     void glide(const engine::Vec2& from, const engine::Vec2& to, float seconds);
 
-    // While an HTTP request is in flight or a page's pictures are being
-    // decoded ahead, frames are paced to real time, so a scripted run sees
+    // While an HTTP request is in flight, a page's pictures are being
+    // decoded ahead or downloaded ones decoded, frames are paced to real time, so a scripted run sees
     // the network and the loading cover as a player would; otherwise time
     // runs as fast as the machine allows.
     void paceWhileBusy();

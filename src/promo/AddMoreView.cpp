@@ -95,23 +95,28 @@ int AddMoreView::getSuiJiShu() {
 
 void AddMoreView::addIcon() {
     Node* root = slots();
-    if (!root || filled_ >= kSlots || filled_ >= static_cast<int>(root->getChildren().size())) return;
+    if (!root || filled_ >= kSlots || filled_ >= static_cast<int>(root->getChildren().size())) {
+        maybeWobble();
+        return;
+    }
     Node* slot = root->getChildren()[static_cast<size_t>(filled_)];
     const int at = filled_++;
     AppManager* feed = AppManager::getInstance();
-    if (at == 0) {
-        // Every new app may be installed already: then the bubble keeps its spinner.
-        const int n = static_cast<int>(feed->xinApps.size());
-        if (n == 0) {
-            addIcon();
-            return;
-        }
-        fillIcon(slot, false, std::rand() % n, true);
+    const int news = static_cast<int>(feed->xinApps.size());
+    const int index = at == 0 ? (news > 0 ? std::rand() % news : -1) : getSuiJiShu();
+    if (index < 0) {
+        // No app for this bubble (the list came empty, or every app is
+        // installed): it shows neither a spinner nor an empty bubble, nor
+        // an empty name plate.
+        slot->setVisible(false);
+        if (Node* names = nameRoot())
+            for (Node* child : names->getChildren())
+                if (child->getTag() == slot->getTag() || child->getTag() == slot->getTag() + kPlateTagOffset)
+                    child->setVisible(false);
+        addIcon();
         return;
     }
-    const int index = getSuiJiShu();
-    if (index < 0) return;
-    fillIcon(slot, true, index, true);
+    fillIcon(slot, at != 0, index, true);
 }
 
 void AddMoreView::fillIcon(Node* slot, bool hot, int index, bool first) {
@@ -131,11 +136,14 @@ void AddMoreView::fillIcon(Node* slot, bool hot, int index, bool first) {
         PromoViewKit::lookAgain(this, slot, [this, hot, index](Node* s) { fillIcon(s, hot, index, false); });
     }
     if (first && filled_ < kSlots) addIcon();
+    maybeWobble();
+}
+
+void AddMoreView::maybeWobble() {
     // The wobble starts once every bubble tried is there.
-    if (!wobbling_ && filled_ >= kSlots && waiting_ == 0) {
-        wobbling_ = true;
-        startWobble();
-    }
+    if (wobbling_ || filled_ < kSlots || waiting_ != 0) return;
+    wobbling_ = true;
+    startWobble();
 }
 
 void AddMoreView::startWobble() {

@@ -19,6 +19,7 @@ public:
     static constexpr int kWaitTag = 1203;
     static constexpr int kSlots = 3;
     static constexpr float kHitDiameter = 150.f;
+    static constexpr int kPlateTagOffset = 10;  // the plate under the name of the bubble tagged k is tagged 10 + k
 
     static AddMoreView* create();
 
@@ -46,6 +47,7 @@ private:
     // Fills slot with the app at index of the hot or new list; the first try goes on to the next slot.
     void fillIcon(engine::Node* slot, bool hot, int index, bool first);
     void fillPool();
+    void maybeWobble();  // starts the wobble once every bubble is filled or left out
     void startWobble();
 
     bool active_ = false;

@@ -3,6 +3,8 @@
 #include "AppListParser.h"
 
 #include <rapidjson/document.h>
+
+#include <algorithm>
 #include <rapidjson/error/en.h>
 
 
@@ -51,49 +53,90 @@ AppListParse parseAppList(const char* data, size_t size) {
     result.isJson = true;
 
     auto data_ = doc.FindMember("data");
-    if (data_ == doc.MemberEnd() || !data_->value.IsObject()) {
-        result.dropped.push_back("\"data\" is missing or not an object");
-        return result;
-    }
+    if (data_ == doc.MemberEnd() || !data_->value.IsObject()) return result;
     auto apps = data_->value.FindMember("apps");
-    if (apps == data_->value.MemberEnd() || !apps->value.IsArray()) {
-        result.dropped.push_back("\"apps\" is missing or not an array");
-        return result;
-    }
+    if (apps == data_->value.MemberEnd() || !apps->value.IsArray()) return result;
+    result.hasApps = true;
 
     struct StringMember {
         const char* key;
         std::string PromoAppFields::*field;
+        bool address;  // bounded in length; the name is cut instead
     };
     static constexpr StringMember kStrings[] = {
-        {"app_name", &PromoAppFields::name},     {"app_link", &PromoAppFields::link},
-        {"app_image", &PromoAppFields::image},   {"ac_image2", &PromoAppFields::image2},
-        {"ac_image1", &PromoAppFields::image1},
+        {"app_name", &PromoAppFields::name, false},    {"app_link", &PromoAppFields::link, true},
+        {"app_image", &PromoAppFields::image, true},   {"ac_image2", &PromoAppFields::image2, true},
+        {"ac_image1", &PromoAppFields::image1, true},
     };
 
-    rapidjson::SizeType index = 0;
     for (const Value& element : apps->value.GetArray()) {
-        const std::string where = "app " + std::to_string(index++);
+        ++result.elements;
         if (!element.IsObject()) {
-            result.dropped.push_back(where + " is not an object");
+            ++result.notObjects;
             continue;
         }
         PromoAppFields app;
-        bool ok = true;
         if (readInt(element, "app_id", app.id) == Member::WrongType) {
-            result.dropped.push_back(where + ": \"app_id\" is not an integer");
-            ok = false;
+            ++result.wrongTypes;
+            continue;
         }
+        bool wrongType = false;
+        bool overLong = false;
         for (const StringMember& m : kStrings) {
-            if (!ok) break;
             if (readString(element, m.key, app.*(m.field)) == Member::WrongType) {
-                result.dropped.push_back(where + ": \"" + m.key + "\" is not a string");
-                ok = false;
+                wrongType = true;
+                break;
             }
+            overLong = overLong || (m.address && (app.*(m.field)).size() > AppListParse::kAddressBytes);
         }
-        if (ok) result.apps.push_back(std::move(app));
+        if (wrongType || overLong) {
+            ++(wrongType ? result.wrongTypes : result.overLong);
+            continue;
+        }
+        const std::string cut = cutUtf8(app.name, AppListParse::kNameChars);
+        if (cut.size() != app.name.size()) {
+            app.name = cut;
+            ++result.namesCut;
+        }
+        result.apps.push_back(std::move(app));
     }
     return result;
+}
+
+std::string cutUtf8(const std::string& text, size_t chars) {
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (seen++ == chars) return text.substr(0, i);
+    }
+    return text;
+}
+
+AppListChoice chooseApps(std::vector<PromoAppFields> apps, const std::vector<std::string>& installed, size_t most) {
+    AppListChoice choice;
+    for (PromoAppFields& app : apps) {
+        if (choice.kept.size() >= most) {
+            ++choice.pastLimit;
+            continue;
+        }
+        if (app.image.empty()) {
+            ++choice.noImage;  // its icon could never arrive, and a slot waiting for it would wait for good
+            continue;
+        }
+        std::string package = packageNameOf(app.link);
+        if (std::find(installed.begin(), installed.end(), package) != installed.end()) {
+            if (choice.installed++ < most) choice.installedNamed.push_back(std::move(package));
+            continue;
+        }
+        const bool listed = std::any_of(choice.kept.begin(), choice.kept.end(),
+                                        [&](const PromoAppFields& k) { return k.link == app.link; });
+        if (listed) {
+            ++choice.sameLink;
+            continue;
+        }
+        choice.kept.push_back(std::move(app));
+    }
+    return choice;
 }
 
 std::string packageNameOf(const std::string& link) {

@@ -9,7 +9,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/base/TestResets.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "promo/AppListParser.h"
@@ -44,6 +46,10 @@ constexpr const char* kTickerName = "http_request_node";
 constexpr float kPictureTick = 0.02f;
 constexpr int kTickerTag = 1;
 constexpr int kNoCloseBadges = 666;
+constexpr size_t kMostApps = 30;       // kept per list, in the answer's order
+constexpr int kIconSide = 256;         // larger icons are scaled down to this when decoded
+constexpr int kPicturesAtOnce = 2;     // icons downloading or decoding together
+constexpr const char* kPictureKeyPrefix = "promo:";  // downloaded icons in the texture cache
 
 void removeAll(std::vector<std::string>& list, const std::string& value) {
     for (size_t i = list.size(); i-- > 0;)
@@ -165,48 +171,81 @@ void AppManager::onResponseCallback(HttpClient* client, const HttpResponse& resp
     }
     if (loadedFlag(list)) return;
 
-    const AppListParse parsed =
-        parseAppList(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-    if (!parsed.isJson) {
-        // Most likely a proxy's page or a cut-off transfer: worth another try later.
+    // A big answer takes a while to read: it is read on the feed's worker,
+    // and the list is filled here once it has been.
+    auto body = std::make_shared<std::vector<unsigned char>>(response.body);
+    auto installed = std::make_shared<std::vector<std::string>>(TikoData::getInstance()->getAppList());
+    std::weak_ptr<bool> alive = alive_;
+    if (!reader_) reader_.reset(new engine::WorkerPool(1));
+    ++listsBeingRead_;
+    reader_->post([this, alive, list, body, installed] {
+        auto read = std::make_shared<ListRead>();
+        read->parse = parseAppList(reinterpret_cast<const char*>(body->data()), body->size());
+        read->choice = chooseApps(std::move(read->parse.apps), *installed, kMostApps);
+        read->parse.apps.clear();
+        Director::getInstance()->post([this, alive, list, read] {
+            if (!alive.expired()) onListRead(list, *read);
+        });
+    });
+}
+
+void AppManager::onListRead(List list, ListRead& read) {
+    --listsBeingRead_;
+    const char* tag = kLists[list].tag;
+    if (loadedFlag(list)) return;
+    const AppListParse& parsed = read.parse;
+    if (!parsed.isJson || !parsed.hasApps) {
+        // A proxy's page, a cut-off transfer or a service having a bad moment:
+        // worth another try later, never a list that waits for good.
         removeAll(appHttpList, tag);
-        log("AppList : %s answer is not a JSON object (%s)", tag, parsed.error.c_str());
+        if (!parsed.isJson) log("AppList : %s answer is not a JSON object (%s)", tag, parsed.error.c_str());
+        else log("AppList : %s answer has no \"data\" object with an \"apps\" array", tag);
         scheduleListRetry(list);
         return;
     }
-    for (const std::string& why : parsed.dropped) log("AppList : %s: %s; left out", tag, why.c_str());
 
-    const std::vector<std::string> installed = TikoData::getInstance()->getAppList();
+    const AppListChoice& choice = read.choice;
+    for (const std::string& package : choice.installedNamed)
+        log("AppList : package_name = %s is installed", package.c_str());
     std::vector<APP_TYPE>& kept = apps(list);
-    for (const PromoAppFields& fields : parsed.apps) {
-        if (fields.image.empty()) {
-            // Its icon could never arrive, and a slot waiting for it would wait for good.
-            log("AppList : %s: app %s has no app_image; left out", tag, fields.name.c_str());
-            continue;
-        }
-        const std::string package = packageNameOf(fields.link);
-        if (ishadValueFromVector(installed, package)) {
-            log("AppList : package_name = %s is installed", package.c_str());
-            loadedFlag(list) = true;
-            continue;
-        }
-        log("AppList : package_name = %s is not installed", package.c_str());
+    for (PromoAppFields& fields : read.choice.kept) {
         APP_TYPE app;
         app.id = fields.id;
-        app.name = fields.name;
-        app.link = fields.link;
-        app.image = fields.image;
-        app.image2 = fields.image2;
-        app.image1 = fields.image1;
-        if (ishadValueFromVector(kept, app)) continue;
+        app.name = std::move(fields.name);
+        app.link = std::move(fields.link);
+        app.image = std::move(fields.image);
+        app.image2 = std::move(fields.image2);
+        app.image1 = std::move(fields.image1);
+        const auto sameName = std::count_if(kept.begin(), kept.end(), [&](const APP_TYPE& a) { return a.name == app.name; });
+        if (sameName > 0) app.key = app.name + "#" + std::to_string(sameName + 1);
+        log("AppList : package_name = %s is not installed", packageNameOf(app.link).c_str());
         log("AppList : %s", tag);
-        loadedFlag(list) = true;
         kept.push_back(std::move(app));
         const APP_TYPE& added = kept.back();
         log("http %sapp name:%s\niamge:%s\nimage1:%s\nimage2:%s", kLists[list].prefix, added.name.c_str(),
             added.image.c_str(), added.image1.c_str(), added.image2.c_str());
     }
+    // A real answer, even one that keeps nothing: the views stop waiting and
+    // show what there is, and the list is not asked for again.
+    loadedFlag(list) = true;
     listWaits_[list] = Waiting();
+
+    // What the answer held that is not kept, in one line.
+    std::string skipped;
+    auto count = [&skipped](size_t n, const char* why) {
+        if (n == 0) return;
+        skipped += (skipped.empty() ? "" : ", ") + std::to_string(n) + " " + why;
+    };
+    count(parsed.notObjects, "not objects");
+    count(parsed.wrongTypes, "with a member of the wrong type");
+    count(parsed.overLong, "with a link or picture address over 2048 bytes");
+    count(choice.noImage, "without app_image");
+    count(choice.installed, "installed");
+    count(choice.sameLink, "with a link already listed");
+    count(choice.pastLimit, "past the first 30");
+    if (!skipped.empty() || parsed.namesCut > 0)
+        log("AppList : %s answer: kept %zu of %zu apps; left out: %s; names cut to 40 characters: %zu", tag,
+            kept.size(), parsed.elements, skipped.empty() ? "none" : skipped.c_str(), parsed.namesCut);
 
     if (list == kHuoBao) drawHotBadges();
     if (isTuiChuLoaded && isXinLoaded && isHuoBaoLoaded) startPictureTicker();
@@ -287,7 +326,9 @@ void AppManager::pictureStep() {
         std::vector<APP_TYPE>& v = apps(list);
         for (int i = static_cast<int>(v.size()) - 1; i >= 0; --i) {
             if (v[i].picture || v[i].image.empty()) continue;
-            auto wait = pictureWaits_.find(kLists[list].prefix + v[i].name);
+            const std::string tag = kLists[list].prefix + v[i].getKey();
+            if (ishadValueFromVector(pngHttpList, tag)) continue;  // under way: the next one may go too
+            auto wait = pictureWaits_.find(tag);
             if (wait != pictureWaits_.end() && wait->second.notBefore > now) continue;
             addPicture(list, i);
             return true;
@@ -308,12 +349,14 @@ void AppManager::addPicture(List list, int index) {
     if (index < 0 || index >= static_cast<int>(v.size())) return;
     const APP_TYPE& app = v[static_cast<size_t>(index)];
     if (app.picture) return;
-    const std::string tag = kLists[list].prefix + app.name;
+    const std::string tag = kLists[list].prefix + app.getKey();
     if (ishadValueFromVector(pngHttpList, tag)) return;
+    if (picturesUnderWay_ >= kPicturesAtOnce) return;  // asked again by the next tick or look
     auto wait = pictureWaits_.find(tag);
     if (wait != pictureWaits_.end() && wait->second.notBefore > Director::getInstance()->getTotalTime()) return;
     if (app.image.empty()) return;  // nothing to fetch; the client would drop it without an answer
     pngHttpList.push_back(tag);
+    ++picturesUnderWay_;
     std::weak_ptr<bool> alive = alive_;
     HttpClient::getInstance()->get(app.image, tag, [this, alive](const HttpResponse& response) {
         if (!alive.expired()) onResponseCallbackApp(HttpClient::getInstance(), response);
@@ -334,26 +377,32 @@ void AppManager::failPicture(const std::string& tag, const std::string& why) {
 void AppManager::onResponseCallbackApp(HttpClient* client, const HttpResponse& response) {
     const std::string& tag = response.tag;
     if (!response.succeeded) {
+        --picturesUnderWay_;
         failPicture(tag, response.error);
         return;
     }
     const std::string refused = checkPicture(response.body.data(), response.body.size(), pictureLimits_);
     if (!refused.empty()) {
+        --picturesUnderWay_;
         failPicture(tag, "picture refused: " + refused);
         return;
     }
-    engine::Image image;
-    if (!image.loadFromMemory(response.body.data(), response.body.size())) {
-        failPicture(tag, "picture refused: it does not decode");
-        return;
-    }
-    if (image.getWidth() > pictureLimits_.maxWidth || image.getHeight() > pictureLimits_.maxHeight) {
-        failPicture(tag, "picture refused: it decodes larger than its header said");
-        return;
-    }
-    engine::Texture2D* texture = engine::Texture2D::createWithImage(std::move(image));
+    // Decoded off the main thread, bombs refused, scaled down to the icon size;
+    // this thread only makes the texture of the finished pixels.
+    engine::Image::Limits limits;
+    limits.maxSide = std::max(pictureLimits_.maxWidth, pictureLimits_.maxHeight);
+    limits.fitSide = kIconSide;
+    std::weak_ptr<bool> alive = alive_;
+    engine::TextureCache::getInstance().decodeDownloaded(
+        response.body, kPictureKeyPrefix + tag, limits, [this, alive, tag](engine::Texture2D* texture, const std::string& why) {
+            if (!alive.expired()) onPictureDecoded(tag, texture, why);
+        });
+}
+
+void AppManager::onPictureDecoded(const std::string& tag, engine::Texture2D* texture, const std::string& why) {
+    --picturesUnderWay_;
     if (!texture) {
-        failPicture(tag, "picture refused: no texture from it");
+        failPicture(tag, "picture refused: " + why);
         return;
     }
     texture->retain();  // the shared picture's one reference, released by its last holder
@@ -362,7 +411,7 @@ void AppManager::onResponseCallbackApp(HttpClient* client, const HttpResponse& r
 
     for (List list : kAllLists) {
         for (APP_TYPE& app : apps(list)) {
-            if (app.picture || kLists[list].prefix + app.name != tag) continue;
+            if (app.picture || kLists[list].prefix + app.getKey() != tag) continue;
             app.picture = picture;
             if (list == kTuiChu) log("http png success");  // the exit list's pictures have always said so
         }

@@ -1,15 +1,18 @@
 // The cross-promotion feed: asks the promotion service for its three lists of
 // apps (exit dialog, new, hot), drops the apps already installed on the
-// device and those without an icon address, keeps the rest in arrival order
-// and downloads their icons, one at a time, from a ticker on the running
-// scene; the ticker rests once every icon is in. The promotion views read
-// the public fields directly.
+// device and those without an icon address, keeps the first 30 of the rest in
+// arrival order and downloads their icons, two at a time, from a ticker on
+// the running scene; the ticker rests once every icon is in. Icons are
+// decoded on the texture cache's workers and scaled down to 256 pixels a
+// side, so a hostile service costs neither frames nor much memory. The
+// promotion views read the public fields directly.
 //
-// Design note: a failed request is asked again only after an exponential
-// back-off with full jitter (1 s doubling up to 60 s), per list and per
-// picture, so a phone without network sends a handful of requests, not a
-// storm. Every callback checks a liveness token first, so a response that
-// arrives after a test reset finds nothing to touch.
+// Design note: a failed request, or an answer without "data" and "apps", is
+// asked again only after an exponential back-off with full jitter (1 s
+// doubling up to 60 s), per list and per picture, so a phone without network
+// sends a handful of requests, not a storm. Every callback checks a liveness
+// token first, so a response that arrives after a test reset finds nothing
+// to touch.
 #pragma once
 
 #include <map>
@@ -20,7 +23,9 @@
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
 #include "engine/scene/Node.h"
+#include "engine/base/WorkerPool.h"
 #include "promo/APP_TYPE.h"
+#include "promo/AppListParser.h"
 #include "promo/PictureHeader.h"
 #include "promo/RetryBackoff.h"
 
@@ -67,13 +72,17 @@ public:
     bool ishadValueFromVector(const std::vector<std::string>& list, const std::string& value) const;
     bool ishadValueFromVector(const std::vector<APP_TYPE>& list, const APP_TYPE& value) const;  // by link
 
+    // A list answer or an icon is still being read or decoded off the main
+    // thread (tests pace their frames to real time meanwhile).
+    bool isBusy() const { return listsBeingRead_ > 0 || picturesUnderWay_ > 0; }
+
     virtual bool getisFirst() const { return isFirst_; }
     virtual void setisFirst(bool value) { isFirst_ = value; }
 
     // --- Read by the views --------------------------------------------------------
-    bool isTuiChuLoaded = false;                   // the exit list yielded at least one app
-    bool isXinLoaded = false;                      // the new list did
-    bool isHuoBaoLoaded = false;                   // the hot list did
+    bool isTuiChuLoaded = false;                   // the exit list's answer came (it may have kept no app)
+    bool isXinLoaded = false;                      // the new list's did
+    bool isHuoBaoLoaded = false;                   // the hot list's did
     int newType = 0;                               // which of the app page's six badge patterns; drawn once
     int Bottom_New[6] = {1, 6, 10, 20, 30, 40};    // hot-list positions with the new-app badge
     std::vector<APP_TYPE> tuiChuApps;              // exit list, arrival order
@@ -98,6 +107,12 @@ private:
     bool picturesMissing();  // an app of some list still waits for its icon
     void startPictureTicker();
     void failPicture(const std::string& tag, const std::string& why);
+    struct ListRead {  // what the worker made of a list answer
+        AppListParse parse;  // its apps moved into choice
+        AppListChoice choice;
+    };
+    void onListRead(List list, ListRead& read);
+    void onPictureDecoded(const std::string& tag, engine::Texture2D* texture, const std::string& why);
     void drawHotBadges();
     bool& loadedFlag(List list);
     std::vector<APP_TYPE>& apps(List list);
@@ -117,6 +132,9 @@ private:
     Waiting listWaits_[3];
     std::map<std::string, Waiting> pictureWaits_;  // by picture tag
     PictureLimits pictureLimits_;
+    int picturesUnderWay_ = 0;  // icons downloading or decoding; at most two
+    int listsBeingRead_ = 0;    // list answers on the reader
+    std::unique_ptr<engine::WorkerPool> reader_;  // reads list answers; made on first need, joined with the manager
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks hold it weakly
 
     static AppManager* instance_;

@@ -100,7 +100,10 @@ void CaiNiXiHuanView::addIcon() {
     Node* root = slots();
     if (!root || filled_ >= static_cast<int>(root->getChildren().size())) return;
     const int index = getSuiJiShu();
-    if (index < 0) return;  // fewer apps than slots
+    if (index < 0) {  // fewer apps than slots, maybe none: the spinner stays only where an icon is awaited
+        settleSpinner();
+        return;
+    }
     Node* slot = root->getChildren()[static_cast<size_t>(filled_)];
     ++filled_;
     fillIcon(slot, index, true);
@@ -114,15 +117,19 @@ void CaiNiXiHuanView::fillIcon(Node* slot, int index, bool first) {
         feed->addPngHttp3(index);
         PromoViewKit::lookAgain(this, slot, [this, index](Node* s) { fillIcon(s, index, false); });
     }
-    // The one spinner waits on the first slot still without its icon.
-    Node* ui = getUINode();
-    Node* holder = slot->getParent();
-    if (Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr) {
-        Node* waiting = PromoViewKit::firstWaitingSlot(holder);
-        spinner->setVisible(waiting != nullptr);
-        if (waiting) spinner->setPosition(ui->convertToNodeSpace(holder->convertToWorldSpace(waiting->getPosition())));
-    }
+    settleSpinner();
     if (first) addIcon();
+}
+
+void CaiNiXiHuanView::settleSpinner() {
+    // The one spinner waits on the first slot still without its icon; with none, it hides.
+    Node* ui = getUINode();
+    Node* holder = slots();
+    Node* spinner = ui ? ui->getChildByName(PromoViewKit::kSpinnerName) : nullptr;
+    if (!spinner || !holder) return;
+    Node* waiting = PromoViewKit::firstWaitingSlot(holder);
+    spinner->setVisible(waiting != nullptr);
+    if (waiting) spinner->setPosition(ui->convertToNodeSpace(holder->convertToWorldSpace(waiting->getPosition())));
 }
 
 bool CaiNiXiHuanView::onTouchBegan(Touch* touch, Event*) {

@@ -38,6 +38,7 @@ private:
     // Fills slot with the hot app at index; the first try goes on to the next slot.
     void fillIcon(engine::Node* slot, int index, bool first);
     void fillPool();
+    void settleSpinner();  // onto the first slot awaiting its icon; hidden when none does
 
     bool active_ = true;
     int filled_ = 0;

@@ -32,7 +32,7 @@ Sprite* fillSlot(Node* slot, const APP_TYPE& app, float pad, Node* nameLabel, co
     slot->setColor(Color3B::WHITE);
     Node* label = nameLabel ? nameLabel : slot->getChildByName("name");
     if (auto* text = dynamic_cast<Label*>(label)) text->setString(shownName.empty() ? app.name : shownName);
-    slot->setName(app.name);
+    slot->setName(app.getKey());  // same-name apps each keep their own slot name
     if (!app.picture) return nullptr;
 
     Sprite* icon = Sprite::createWithTexture(app.picture.get());
@@ -111,7 +111,7 @@ void applyBannerRule(Node* parent) {
 
 bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name) {
     for (const APP_TYPE& app : list) {
-        if (app.name != name) continue;
+        if (app.getKey() != name) continue;
         TikoSDKManager::onApp(app.link);
         return true;
     }

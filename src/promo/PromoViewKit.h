@@ -28,7 +28,8 @@ constexpr float kSlideTime = 0.5f;
 engine::Sprite* makeSpinner();
 
 // Shows the slot in white, writes the app's name into its child "name" (when
-// nameLabel is null) or into nameLabel, and renames the slot after the app.
+// nameLabel is null) or into nameLabel, and renames the slot after the app's
+// key (its name, unless an earlier app of the list has the same one).
 // With a picture: puts it behind the slot (z -1), centred and scaled to the
 // slot's size (picture size + pad), takes the slot's spinner away and returns
 // the icon sprite. Without one: returns null and leaves the spinner.
@@ -67,7 +68,8 @@ void slideIn(engine::Node* node);
 // dialog or a guess-you-like pop-up, or the UI layer holds the pop-up.
 void applyBannerRule(engine::Node* parent);
 
-// Calls the host with the link of the first app in list named name; false when none.
+// Calls the host with the link of the first app in list whose key is name
+// (the name a filled slot has); false when none.
 bool openFirstNamed(const std::vector<APP_TYPE>& list, const std::string& name);
 
 // Adds the "new" badge at (0.95 w, 0.95 h) of the slot.

@@ -107,13 +107,25 @@ void TuiChuView::addIcon() {
     Node* gengduo = slots();
     const auto& apps = AppManager::getInstance()->tuiChuApps;
     if (!gengduo) return;
-    if (filled_ >= static_cast<int>(gengduo->getChildren().size()) || filled_ >= static_cast<int>(apps.size())) return;
-    if (filled_ >= kMostIcons) return;
+    const bool more = filled_ < static_cast<int>(gengduo->getChildren().size()) &&
+                      filled_ < static_cast<int>(apps.size()) && filled_ < kMostIcons;
+    const int index = more ? getSuiJiShu() : -1;
+    if (index < 0) {
+        dropIdleSpinners();
+        return;
+    }
     Node* slot = gengduo->getChildren()[static_cast<size_t>(filled_)];
     ++filled_;
-    const int index = getSuiJiShu();
-    if (index < 0) return;
     fillIcon(slot, index, true);
+}
+
+void TuiChuView::dropIdleSpinners() {
+    // The filling is over: a slot no app came for shows no spinner either.
+    Node* ui = getUINode();
+    Node* loading = ui ? ui->getChildByName("loading_node") : nullptr;
+    if (!loading) return;
+    for (Node* slot : slots()->getChildren())
+        if (!slot->isVisible()) loading->removeChildByTag(slot->getTag());
 }
 
 void TuiChuView::fillIcon(Node* slot, int index, bool first) {

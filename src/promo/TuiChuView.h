@@ -40,6 +40,7 @@ private:
     // Fills slot with the exit app at index; the first try goes on to the next slot.
     void fillIcon(engine::Node* slot, int index, bool first);
     void fillPool();
+    void dropIdleSpinners();  // the spinners of slots left empty once the filling is over
 
     bool active_ = true;
     int filled_ = 0;

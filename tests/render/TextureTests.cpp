@@ -1,5 +1,6 @@
 // Pictures without a GPU: decoding, saving, the texture cache and its purge,
-// missing files, and textures that outlive the renderer that drew them.
+// missing files, textures that outlive the renderer that drew them, and the
+// live counts of textures, render targets and GPU copies.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -16,6 +17,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -210,6 +212,47 @@ TEST_F(TextureLifetimeTest, TextureOutlivesItsRenderer) {
     texture->setImage(Image(20, 20, Color4B(0, 0, 255, 255)));
     EXPECT_TRUE(near(at(frame(), 32, 32), Color4B(0, 0, 255, 255)));
     texture->release();
+}
+
+// The live counts that leak tests read follow textures, render targets and
+// their GPU copies both ways: made, drawn, let go.
+TEST_F(TextureLifetimeTest, LiveCountsFollowTexturesTargetsAndGpuCopies) {
+    AutoreleasePool::getInstance().drain();
+    const int textures = Texture2D::getLiveCount(), targets = Texture2D::getLiveRenderTargetCount();
+    const int gpu = renderer_->getDeviceTextureCount(), gpuTargets = renderer_->getDeviceRenderTargetCount();
+
+    Sprite* s = Sprite::createWithTexture(makeSolid(Color4B(0, 255, 0, 255)));
+    s->setPosition(32, 32);
+    scene_->addChild(s);
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    rt->clear(Color4B(255, 0, 0, 255));  // makes its GPU target
+    scene_->addChild(rt);
+    frame();
+    EXPECT_EQ(Texture2D::getLiveCount(), textures + 2);
+    EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets + 1);
+    EXPECT_EQ(renderer_->getDeviceTextureCount(), gpu + 2);
+    EXPECT_EQ(renderer_->getDeviceRenderTargetCount(), gpuTargets + 1);
+    for (int i = 0; i < 5; ++i) frame();  // drawing again makes nothing new
+    EXPECT_EQ(Texture2D::getLiveCount(), textures + 2);
+    EXPECT_EQ(renderer_->getDeviceTextureCount(), gpu + 2);
+
+    scene_->removeAllChildren();
+    AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(Texture2D::getLiveCount(), textures);
+    EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets);
+    EXPECT_EQ(renderer_->getDeviceTextureCount(), gpu);
+    EXPECT_EQ(renderer_->getDeviceRenderTargetCount(), gpuTargets);
+
+    // A texture that stops being a render target stops counting as one.
+    Texture2D* t = Texture2D::create(4, 4);
+    t->setRenderTarget(true);
+    t->setRenderTarget(true);
+    EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets + 1);
+    t->setRenderTarget(false);
+    EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets);
+    AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(Texture2D::getLiveCount(), textures);
 }
 
 }  // namespace

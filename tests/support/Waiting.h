@@ -6,12 +6,16 @@
 // player would see it however loaded the machine is.
 #pragma once
 
+#include <time.h>  // clock_gettime
+
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "engine/Director.h"
 #include "engine/network/HttpClient.h"
+#include "engine/render/TextureCache.h"
 
 namespace testsupport {
 
@@ -33,9 +37,22 @@ inline bool stepFramesUntil(const std::function<bool()>& done, double seconds = 
     return waitUntil(done, seconds, [] { engine::Director::getInstance()->stepFrame(); });
 }
 
+// CPU time of the calling thread, in milliseconds.
+inline double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
+}
+
 // Steps 1/60 s frames until done() or the real-time limit, paced to real time
-// while an HTTP request is pending; answers done().
-inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
+// while an HTTP request is pending, a downloaded picture is being decoded or
+// busy() says that other work off the main thread is under way; answers
+// done(). With longestFrameMs, also the longest stepFrame() seen, in
+// milliseconds of the main thread's CPU time (raised, never lowered): what
+// the game itself spent on the frame, which a loaded test machine's
+// scheduling does not inflate.
+inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds = 20.0,
+                           double* longestFrameMs = nullptr, const std::function<bool()>& busy = {}) {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Director::kFrameTime));
@@ -44,9 +61,13 @@ inline bool pumpPacedUntil(const std::function<bool()>& done, double realSeconds
     auto last = Clock::now();
     while (Clock::now() < end) {
         if (done()) return true;
-        if (engine::HttpClient::getInstance()->getPendingCount() > 0) std::this_thread::sleep_until(last + frame);
+        if (engine::HttpClient::getInstance()->getPendingCount() > 0 ||
+            engine::TextureCache::getInstance().getDownloadsUnderWay() > 0 || (busy && busy()))
+            std::this_thread::sleep_until(last + frame);
         last = Clock::now();
+        const double before = threadCpuMs();
         engine::Director::getInstance()->stepFrame();
+        if (longestFrameMs) *longestFrameMs = std::max(*longestFrameMs, threadCpuMs() - before);
     }
     return done();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Compose.h"
+#include "core/SearchFolders.h"
 
 namespace {
 
@@ -217,6 +218,43 @@ Image targetSheet(Generator& gen) {
     return sh.done();
 }
 
+// Every picture with words in one language (folder "" = the common ones), shelf by shelf.
+Image wordsSheet(Generator& gen, const std::string& folder) {
+    std::vector<std::pair<std::string, Image>> pictures;
+    const std::set<std::string> made = gen.producedNames();
+    for (const std::string& name : made) {
+        if (folder.empty() ? name.rfind("lang/", 0) == 0 : name.rfind(folder + "/", 0) != 0) continue;
+        if (folder.empty()) {  // the same names as the language's folder holds
+            const std::string mirrored = std::string(kLanguageFolders[2]) + "/" +
+                                         (name.rfind("common/", 0) == 0 ? name.substr(7) : name);
+            if (!made.count(mirrored)) continue;
+        }
+        pictures.emplace_back(name, gen.get(name));
+    }
+    const int width = 1500;
+    int x = 5, y = 5, shelf = 0;
+    std::vector<std::pair<double, double>> at;
+    for (const auto& [name, image] : pictures) {
+        const int w = image.width() / 2 + 10, h = image.height() / 2 + 24;
+        if (x + w > width) {
+            x = 5;
+            y += shelf;
+            shelf = 0;
+        }
+        at.emplace_back(x, y);
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    Sheet sh(width, y + shelf + 5);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Image& image = pictures[i].second;
+        sh.cell(at[i].first, at[i].second + 16, image.width() / 2.0, image.height() / 2.0);
+        paintImage(sh.cr, image, at[i].first, at[i].second + 16, false, 0.5);
+        sh.label(at[i].first, at[i].second + 12, pictures[i].first.substr(pictures[i].first.rfind('/') + 1));
+    }
+    return sh.done();
+}
+
 }  // namespace
 
 void addContactSheetJobs(Generator& gen, std::vector<Job>& jobs) {
@@ -226,4 +264,10 @@ void addContactSheetJobs(Generator& gen, std::vector<Job>& jobs) {
     jobs.push_back([&gen]() { gen.writeExtra("contact/dressup.png", dressSheet(gen)); });
     jobs.push_back([&gen]() { gen.writeExtra("contact/icons.png", iconSheet(gen)); });
     jobs.push_back([&gen]() { gen.writeExtra("contact/targets.png", targetSheet(gen)); });
+    for (int lang = 1; lang <= kLanguageCount; ++lang) {
+        const std::string folder = kLanguageFolders[lang];
+        jobs.push_back([&gen, folder, lang]() {
+            gen.writeExtra("contact/words_" + std::to_string(lang) + ".png", wordsSheet(gen, folder));
+        });
+    }
 }

@@ -22,7 +22,8 @@ std::string hairName(const std::string& family, const TOUFA_PART& part) {
 }
 
 bool Generator::loadInputs(std::string& error) {
-    return palette_.load(src_ + "/palette.json", error) && rig_.load(src_ + "/art/girl/rig.json", error);
+    return palette_.load(src_ + "/palette.json", error) && rig_.load(src_ + "/art/girl/rig.json", error) &&
+           words_.load(src_ + "/art/words.json", error);
 }
 
 bool Generator::sourceExists(const std::string& rel) const {

@@ -15,6 +15,7 @@
 #include "Image.h"
 #include "Palette.h"
 #include "Rig.h"
+#include "Words.h"
 #include "state/TOUFA_PART.h"
 
 using Job = std::function<void()>;
@@ -23,8 +24,9 @@ class Generator {
 public:
     Generator(std::string srcDir, std::string outDir) : src_(std::move(srcDir)), out_(std::move(outDir)) {}
 
-    bool loadInputs(std::string& error);  // palette.json and the rig
+    bool loadInputs(std::string& error);  // palette.json, the rig and the table of words
     const Palette& palette() const { return palette_; }
+    const Words& words() const { return words_; }
     const Rig& rig() const { return rig_; }
 
     // Source files, relative to assets/ ("art/girl/body_salon.svg").
@@ -70,6 +72,7 @@ public:
 private:
     std::string src_, out_;
     Palette palette_;
+    Words words_;
     Rig rig_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> sources_;

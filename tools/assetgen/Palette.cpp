@@ -80,7 +80,8 @@ TokenMap Palette::tokens(int hairColour, int skinTone) const {
     return t;
 }
 
-bool fillTokens(const std::string& text, const TokenMap& tokens, std::string& out, std::string& error) {
+bool replaceTokens(const std::string& text, std::string& out, std::string& error,
+                   const std::function<bool(const std::string& name, std::string& out)>& fill) {
     out.clear();
     out.reserve(text.size());
     size_t pos = 0;
@@ -96,15 +97,21 @@ bool fillTokens(const std::string& text, const TokenMap& tokens, std::string& ou
             return false;
         }
         out.append(text, pos, open - pos);
-        const std::string name = text.substr(open + 2, close - open - 2);
+        if (!fill(text.substr(open + 2, close - open - 2), out)) return false;
+        pos = close + 2;
+    }
+}
+
+bool fillTokens(const std::string& text, const TokenMap& tokens, std::string& out, std::string& error) {
+    return replaceTokens(text, out, error, [&](const std::string& name, std::string& into) {
         auto hit = tokens.find(name);
         if (hit == tokens.end()) {
             error = "unknown colour token {{" + name + "}}";
             return false;
         }
-        out += hit->second;
-        pos = close + 2;
-    }
+        into += hit->second;
+        return true;
+    });
 }
 
 bool parseColour(const std::string& hex, double& r, double& g, double& b) {

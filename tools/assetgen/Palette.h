@@ -5,6 +5,7 @@
 // all 3 skin tones; an unknown token is an error, never a silent black.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct Palette {
     TokenMap tokens(int hairColour, int skinTone) const;
 };
 
+// Copies text to out with every {{name}} replaced by what fill appends for it; false when fill
+// fails (it sets error) or a token is not closed.
+bool replaceTokens(const std::string& text, std::string& out, std::string& error,
+                   const std::function<bool(const std::string& name, std::string& out)>& fill);
 // Replaces every {{name}} in text; false with a message naming the token when one is unknown.
 bool fillTokens(const std::string& text, const TokenMap& tokens, std::string& out, std::string& error);
 

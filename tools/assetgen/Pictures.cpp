@@ -16,6 +16,7 @@
 
 #include "Generator.h"
 #include "Svg.h"
+#include "core/SearchFolders.h"
 
 namespace {
 
@@ -159,7 +160,35 @@ void packSkeleton(Generator& gen, const std::string& name, const std::string& pa
 
 void addPictureJobs(Generator& gen, std::vector<Job>& jobs) {
     for (const std::string& rel : gen.listSources(kPictures, ".svg")) {
-        jobs.push_back([&gen, rel]() { gen.put(pictureName(rel), renderNatural(gen, rel)); });
+        std::string svg;
+        if (!gen.readSource(rel, svg)) continue;
+        if (!Words::hasWords(svg)) {
+            jobs.push_back([&gen, rel]() { gen.put(pictureName(rel), renderNatural(gen, rel)); });
+            continue;
+        }
+        // A picture with words: its own language in the common tree, every
+        // other language that has a folder in that folder.
+        const int own = Words::ownLanguage(svg);
+        for (int lang = 1; lang <= kLanguageCount; ++lang) {
+            if (lang != own && !*kLanguageFolders[lang]) continue;
+            // Filled here, on one thread: the words are measured by drawing
+            // them, and text drawn on several threads at once may measure a
+            // pixel apart, which would make the pictures differ from run to run.
+            std::string filled, error;
+            if (!gen.words().fill(svg, lang, filled, error)) {
+                gen.fail(rel + ": " + error);
+                continue;
+            }
+            jobs.push_back([&gen, rel, filled, lang, own]() {
+                Image image = gen.renderText(rel, filled, gen.palette().tokens(0, 0), 0, 0);
+                std::string name = pictureName(rel);
+                if (lang != own) {
+                    if (name.rfind("common/", 0) == 0) name = name.substr(7);
+                    name = std::string(kLanguageFolders[lang]) + "/" + name;
+                }
+                gen.put(name, image);
+            });
+        }
     }
 }
 

@@ -74,7 +74,8 @@ TEST_F(StartupTest, TheBannerSpritesWaitHiddenOverTheBannerArea) {
 
 TEST_F(StartupTest, SearchPathsAreCommonSoundParticle) {
     ASSERT_TRUE(driver.start(options(true)));
-    const std::vector<std::string> expected = {"common", "sound", "particle"};
+    // The host reports English (2), whose pictures with words stand in front.
+    const std::vector<std::string> expected = {"lang/en", "common", "sound", "particle"};
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected);
     ASSERT_TRUE(driver.restart());
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected) << "a new launch starts from its own paths";

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "LoopbackServer.h"
+#include "HostileServer.h"
+#include "PictureBombs.h"
 #include "PromoServer.h"
 #include "PromoTestSupport.h"
 
@@ -28,45 +29,10 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
     return png;
 }
 
-std::string goodPng() {
-    ScratchDir dir;
-    engine::Image image(16, 16, engine::Color4B(255, 0, 0, 255));
-    image.saveToPNG(dir.path() + "/p.png");
-    std::ifstream in(dir.path() + "/p.png", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string goodPng() { return testsupport::pngBytesOf(engine::Image(16, 16, engine::Color4B(255, 0, 0, 255))); }
 
-using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-// A server whose list and picture answers each test scripts.
-class HostileServer {
-public:
-    HostileServer(Handler lists, Handler pictures) : lists_(std::move(lists)), pictures_(std::move(pictures)) {
-        httplib::Server& routes = loopback_.server();
-        routes.Get("/port/api/appList", [this](const httplib::Request& q, httplib::Response& r) {
-            ++listRequests;
-            lists_(q, r);
-        });
-        routes.Get(R"(/pic/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
-            ++pictureRequests;
-            pictures_(q, r);
-        });
-        loopback_.start();
-    }
-    ~HostileServer() {
-        engine::HttpClient::getInstance()->shutdown();  // its kept-alive connections would hold stop() for seconds
-        loopback_.stop();
-    }
-    std::string url() const { return loopback_.url(); }
-
-    std::atomic<int> listRequests{0};
-    std::atomic<int> pictureRequests{0};
-
-private:
-    Handler lists_;
-    Handler pictures_;
-    testsupport::LoopbackServer loopback_;
-};
+using testsupport::Handler;
+using testsupport::HostileServer;
 
 // A well-formed answer of two apps whose pictures live on the same server.
 std::string goodList(const std::string& base, const std::string& type) {
@@ -131,7 +97,7 @@ struct ListFault {
     const char* name;
     Handler lists;
     const char* logFragment;
-    bool retried;  // a failure is asked again after its back-off; a JSON answer with nothing usable is not
+    bool retried;  // a failure is asked again after its back-off; an answer whose apps are all broken is not
 };
 void PrintTo(const ListFault& f, std::ostream* os) { *os << f.name; }
 
@@ -145,7 +111,9 @@ TEST_P(ListFaultTest, KeepsNothingBrokenAndNeverStorms) {
     pumpGameSeconds(5.0);
 
     EXPECT_TRUE(logged(fault.logFragment)) << "expected a log line with: " << fault.logFragment;
-    EXPECT_FALSE(allLoaded());
+    // An answer that is no answer leaves its list waiting for the next try;
+    // a real one, however broken its apps, is the list (empty).
+    EXPECT_EQ(allLoaded(), !fault.retried);
     EXPECT_TRUE(feed()->tuiChuApps.empty() && feed()->xinApps.empty() && feed()->huoBaoApps.empty());
     if (fault.retried) {
         EXPECT_GT(server.listRequests, 3);       // asked again ...
@@ -207,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"app_id":9.5,"app_link":"x=d"}, "app", 3]}})",
                                     "application/json");
                   },
-                  "\"app_id\" is not an integer; left out", false},
+                  "answer: kept 0 of 6 apps; left out: 2 not objects, 4 with a member of the wrong type", false},
         ListFault{"appsNotAnArray",
                   [](const httplib::Request&, httplib::Response& r) {
                       r.set_content(R"({"data":{"apps":{"app_id":1}}})", "application/json");
                   },
-                  "\"apps\" is missing or not an array", false}),
+                  "answer has no \"data\" object with an \"apps\" array", true}),
     [](const ::testing::TestParamInfo<ListFault>& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, WrongMemberTypesKeepOnlyTheWellFormedApps) {
@@ -233,9 +201,7 @@ TEST_F(FaultTest, WrongMemberTypesKeepOnlyTheWellFormedApps) {
     ASSERT_EQ(feed()->xinApps.size(), 2u);
     EXPECT_EQ(feed()->xinApps[0].name, "Good");
     EXPECT_EQ(feed()->xinApps[1].name, "Also good");
-    EXPECT_TRUE(logged("app 0: \"app_id\" is not an integer"));
-    EXPECT_TRUE(logged("app 2: \"app_name\" is not a string"));
-    EXPECT_TRUE(logged("app 4: \"app_link\" is not a string"));
+    EXPECT_EQ(countLogs("http_xin_app answer: kept 2 of 5 apps; left out: 3 with a member of the wrong type;"), 1u);
 }
 
 // Text from the server goes into log lines only as an argument.
@@ -286,6 +252,8 @@ TEST_P(PictureFaultTest, IsAFailedDownloadAskedAgainOnlyAfterItsBackOff) {
     EXPECT_GT(server.pictureRequests, 6);
     EXPECT_LE(server.pictureRequests, 6 * 8);
     EXPECT_TRUE(logged("asked again in"));
+    // Read and refused off the main thread: no frame waits for it.
+    EXPECT_LE(longestFrameMs, 50.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const httplib::Request&, httplib::Response& r) {
                          r.set_content(pngClaiming(64, 64), "image/png");
                      },
-                     "http fail: picture refused: it does not decode"},
+                     "http fail: picture refused: PNG cut short"},
         PictureFault{"threeMebibytes",
                      [](const httplib::Request&, httplib::Response& r) {
                          std::string body = goodPng();
@@ -314,6 +282,24 @@ INSTANTIATE_TEST_SUITE_P(
         PictureFault{"redirectToFile",
                      [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); },
                      "http fail: "},
+        // Picture bombs: each passes the size and dimension checks.
+        PictureFault{"jpegOf1000Scans",
+                     [](const httplib::Request&, httplib::Response& r) {
+                         r.set_content(testsupport::jpegWithScans(1000), "image/jpeg");
+                     },
+                     "http fail: picture refused: JPEG of more than 32 scans"},
+        PictureFault{"pngWithBigTextChunks",
+                     [](const httplib::Request&, httplib::Response& r) {
+                         static const std::string png = testsupport::pngWithTextChunks(200, 1 << 20);
+                         r.set_content(png, "image/png");
+                     },
+                     "http fail: picture refused: PNG text chunks of"},
+        PictureFault{"onePixelPngWithOversizedImageData",
+                     [](const httplib::Request&, httplib::Response& r) {
+                         static const std::string png = testsupport::pngInflatingTo(1, 1, 64u << 20);
+                         r.set_content(png, "image/png");
+                     },
+                     "http fail: picture refused: PNG image data far larger than 5 bytes its size needs"},
         PictureFault{"status500",
                      [](const httplib::Request&, httplib::Response& r) {
                          r.status = 500;
@@ -397,8 +383,7 @@ TEST_F(FaultTest, AnAppWithoutAnIconIsLeftOut) {
     ASSERT_TRUE(pumpUntil([&] { return feed()->isXinLoaded; }));
     ASSERT_EQ(feed()->xinApps.size(), 1u);
     EXPECT_EQ(feed()->xinApps[0].name, "Pictured");
-    EXPECT_TRUE(logged("app No image has no app_image"));
-    EXPECT_TRUE(logged("app Empty image has no app_image"));
+    EXPECT_EQ(countLogs("http_xin_app answer: kept 1 of 3 apps; left out: 2 without app_image;"), 1u);
 }
 
 }  // namespace

@@ -29,41 +29,84 @@ TEST(AppListParserTest, ReadsEveryMemberAndDefaultsMissingOnes) {
     EXPECT_EQ(p.apps[0].image1, "one");
     EXPECT_EQ(p.apps[1].id, 0);
     EXPECT_EQ(p.apps[1].link, "");
-    EXPECT_TRUE(p.dropped.empty());
+    EXPECT_EQ(p.notObjects + p.wrongTypes + p.overLong, 0u);
 }
 
 TEST(AppListParserTest, TableOfBrokenBodies) {
     struct Case {
         const char* body;
         bool isJson;
+        bool hasApps;  // a real answer, maybe empty; anything else is worth another try
         size_t apps;
-        size_t dropped;
+        size_t leftOut;
     };
     const Case cases[] = {
-        {"", false, 0, 0},
-        {"not json", false, 0, 0},
-        {"[1,2]", false, 0, 0},
-        {"\"text\"", false, 0, 0},
-        {R"({"data":{"apps":[{"app_id":1}]})", false, 0, 0},  // cut off
-        {"{}", true, 0, 1},
-        {R"({"data":5})", true, 0, 1},
-        {R"({"data":{}})", true, 0, 1},
-        {R"({"data":{"apps":"x"}})", true, 0, 1},
-        {R"({"data":{"apps":[]}})", true, 0, 0},
-        {R"({"data":{"apps":[1,"a",null,[],{"app_id":1}]}})", true, 1, 4},
-        {R"({"data":{"apps":[{"app_id":2147483648}]}})", true, 0, 1},  // past int
-        {R"({"data":{"apps":[{"app_id":-5}]}})", true, 1, 0},
-        {R"({"data":{"apps":[{"app_id":true}]}})", true, 0, 1},
-        {R"({"data":{"apps":[{"app_id":1,"ac_image1":7}]}})", true, 0, 1},
-        {R"({"data":{"apps":[{"app_id":null,"app_name":null}]}})", true, 1, 0},  // null reads as missing
+        {"", false, false, 0, 0},
+        {"not json", false, false, 0, 0},
+        {"[1,2]", false, false, 0, 0},
+        {"\"text\"", false, false, 0, 0},
+        {R"({"data":{"apps":[{"app_id":1}]})", false, false, 0, 0},  // cut off
+        {"{}", true, false, 0, 0},
+        {R"({"data":null})", true, false, 0, 0},
+        {R"({"data":5})", true, false, 0, 0},
+        {R"({"data":{}})", true, false, 0, 0},
+        {R"({"data":{"apps":null}})", true, false, 0, 0},
+        {R"({"data":{"apps":"x"}})", true, false, 0, 0},
+        {R"({"data":{"apps":[]}})", true, true, 0, 0},
+        {R"({"data":{"apps":[1,"a",null,[],{"app_id":1}]}})", true, true, 1, 4},
+        {R"({"data":{"apps":[{"app_id":2147483648}]}})", true, true, 0, 1},  // past int
+        {R"({"data":{"apps":[{"app_id":-5}]}})", true, true, 1, 0},
+        {R"({"data":{"apps":[{"app_id":true}]}})", true, true, 0, 1},
+        {R"({"data":{"apps":[{"app_id":1,"ac_image1":7}]}})", true, true, 0, 1},
+        {R"({"data":{"apps":[{"app_id":null,"app_name":null}]}})", true, true, 1, 0},  // null reads as missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const AppListParse p = parseAppList(c.body, std::strlen(c.body));
         EXPECT_EQ(p.isJson, c.isJson);
+        EXPECT_EQ(p.hasApps, c.hasApps);
         EXPECT_EQ(p.apps.size(), c.apps);
-        EXPECT_EQ(p.dropped.size(), c.dropped);
+        EXPECT_EQ(p.notObjects + p.wrongTypes + p.overLong, c.leftOut);
         EXPECT_EQ(p.error.empty(), c.isJson);
+    }
+}
+
+// Names are cut to 40 characters, never inside one; an over-long address drops its app.
+TEST(AppListParserTest, BoundsNamesAndAddresses) {
+    const std::string longAddress = "http://h/" + std::string(2048, 'a');
+    const std::string atLimit = std::string(2048 - 9, 'b');
+    struct Case {
+        const char* what;
+        std::string app;
+        size_t apps;
+        std::string name;  // of the one app kept
+        bool cut;
+    };
+    const std::string han = "\xe6\xb8\xb8";  // one character, three bytes
+    std::string forty, fortyOne;
+    for (int i = 0; i < 40; ++i) forty += han;
+    fortyOne = forty + han;
+    const Case cases[] = {
+        {"short name", R"({"app_name":"Pony"})", 1, "Pony", false},
+        {"40 three-byte characters", R"({"app_name":")" + forty + R"("})", 1, forty, false},
+        {"41 ASCII characters", R"({"app_name":")" + std::string(41, 'x') + R"("})", 1, std::string(40, 'x'), true},
+        {"41 three-byte characters", R"({"app_name":")" + fortyOne + R"("})", 1, forty, true},
+        {"400000 characters", R"({"app_name":")" + std::string(400000, 'y') + R"("})", 1, std::string(40, 'y'), true},
+        {"link over 2048 bytes", R"({"app_name":"L","app_link":")" + longAddress + R"("})", 0, "", false},
+        {"icon over 2048 bytes", R"({"app_name":"I","app_image":")" + longAddress + R"("})", 0, "", false},
+        {"second picture over 2048 bytes", R"({"app_name":"S","ac_image1":")" + longAddress + R"("})", 0, "", false},
+        {"icon of exactly 2048 bytes", R"({"app_name":"E","app_image":"http://h/)" + atLimit + R"("})", 1, "E", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = R"({"data":{"apps":[)" + c.app + "]}}";
+        const AppListParse p = parseAppList(body.data(), body.size());
+        ASSERT_EQ(p.apps.size(), c.apps);
+        EXPECT_EQ(p.overLong, 1 - c.apps);
+        if (c.apps == 1) {
+            EXPECT_EQ(p.apps[0].name, c.name);
+        }
+        EXPECT_EQ(p.namesCut, c.cut ? 1u : 0u);
     }
 }
 

@@ -60,6 +60,7 @@ class PromoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
+        longestFrameMs = 0.0;
         log_.listen();
         scene = engine::Scene::create();
         director()->runWithScene(scene);
@@ -83,9 +84,10 @@ protected:
     // Steps 1/60 s frames until done() or the real-time limit. Time runs as
     // fast as the machine allows, except while a request is in flight: then
     // frames are paced to real time, so the network is as slow as a player
-    // would see it, however loaded the machine is.
+    // would see it, however loaded the machine is (so is the feed's reading
+    // and decoding off the main thread).
     static bool pumpUntil(const std::function<bool()>& done, double realSeconds = 20.0) {
-        return testsupport::pumpPacedUntil(done, realSeconds);
+        return testsupport::pumpPacedUntil(done, realSeconds, &longestFrameMs, [] { return feed()->isBusy(); });
     }
     // Runs the given game time (and waits for answers on the way).
     void pumpGameSeconds(double seconds, double realSeconds = 20.0) {
@@ -113,6 +115,7 @@ protected:
     bool logged(const std::string& fragment) const { return log_.logged(fragment); }
 
     engine::Scene* scene = nullptr;
+    static inline double longestFrameMs = 0.0;  // the longest frame pumpUntil stepped in this test
 
 private:
     testsupport::LogCapture log_;

@@ -1,7 +1,7 @@
 // The promotion views as the player meets them: the exit dialog the back key
 // opens, the app page's rows, taps and drags, the back key on the app page,
-// the banner when the views close, the more-games button's pictures, and the
-// bubbles of the home button with an empty new list and long names.
+// the banner when the views close, the more-games button's pictures, the
+// views of lists that came empty or short, and long names.
 #include <functional>
 #include <initializer_list>
 #include <cstdlib>
@@ -240,21 +240,67 @@ TEST_F(PromoViewsTest, EveryMoreGamesButtonShowsTheSamePicture) {
     }
 }
 
-TEST_F(PromoViewsTest, BubblesWithAnEmptyNewListKeepTheirSpinner) {
-    // Every new app is installed: the new list is loaded and keeps nothing.
-    fillFeed(3, 0, 5);
-    AppManager::getInstance()->isXinLoaded = true;
-    auto* bubbles = AddMoreView::create();
-    ASSERT_NE(bubbles, nullptr);
-    scene->addChild(bubbles);
-    bubbles->play_anim();
-    advance(2.f);
-    const auto& slots = bubbles->getUINode()->getChildByName("root")->getChildren();
-    ASSERT_EQ(slots.size(), 3u);
-    EXPECT_NE(slots[0]->getChildByName(PromoViewKit::kSpinnerName), nullptr) << "slot 0 waits";
-    for (size_t i = 1; i < 3; ++i) {
-        EXPECT_EQ(slots[i]->getName().rfind("hot", 0), 0u) << "slot " << i << " holds a hot app";
-        EXPECT_EQ(slots[i]->getChildByName(PromoViewKit::kSpinnerName), nullptr);
+// Spinners shown under node (a hidden node hides what it holds).
+int shownSpinners(Node* node) {
+    if (!node || !node->isVisible()) return 0;
+    int n = node->getName() == PromoViewKit::kSpinnerName ? 1 : 0;
+    for (Node* child : node->getChildren()) n += shownSpinners(child);
+    return n;
+}
+
+// A list that came, but empty or short, is what there is: every view stops
+// waiting, shows the apps it has, and no spinner where none will come.
+TEST_F(PromoViewsTest, ListsThatCameEmptyOrShortLeaveNoSpinnerAndNoEmptySlot) {
+    struct View {
+        const char* name;
+        std::function<Node*()> open;
+        std::function<std::vector<Node*>(Node*)> holders;  // where its slots are
+    };
+    auto ui = [](Node* v) { return dynamic_cast<TikoBaseView*>(v)->getUINode(); };
+    const View views[] = {
+        {"exit dialog", [] { return TuiChuView::create(); },
+         [ui](Node* v) { return std::vector<Node*>{ui(v)->getChildByName("gengduo")}; }},
+        {"guess-you-like", [] { return CaiNiXiHuanView::create(); },
+         [ui](Node* v) { return std::vector<Node*>{ui(v)->getChildByName("bg")->getChildByName("kuang_root")}; }},
+        {"bubbles", [] { return AddMoreView::create(); },
+         [ui](Node* v) { return std::vector<Node*>{ui(v)->getChildByName("root")}; }},
+        {"app page", [] { return AppView::create(); },
+         [ui](Node* v) {
+             Node* gundong = ui(v)->getChildByName("gundong");
+             std::vector<Node*> holders{gundong->getChildByName("xin")};
+             for (Node* row : gundong->getChildByName("gengduo")->getChildren()) holders.push_back(row->getChildByName("gengduo"));
+             return holders;
+         }},
+    };
+    struct Lists {
+        int exits, news, hots;
+        size_t shown[4];  // slots shown by each view above
+    };
+    const Lists cases[] = {{0, 0, 0, {0, 0, 0, 0}}, {1, 0, 1, {1, 1, 1, 1}}, {2, 1, 0, {2, 0, 1, 1}}};
+    for (const Lists& lists : cases) {
+        for (size_t v = 0; v < 4; ++v) {
+            SCOPED_TRACE(testing::Message() << views[v].name << " with " << lists.exits << " exit, " << lists.news
+                                            << " new, " << lists.hots << " hot apps");
+            fillFeed(lists.exits, lists.news, lists.hots);
+            AppManager* feed = AppManager::getInstance();
+            feed->isTuiChuLoaded = feed->isXinLoaded = feed->isHuoBaoLoaded = true;  // every answer came
+            Node* view = views[v].open();
+            ASSERT_NE(view, nullptr);
+            scene->addChild(view);
+            if (auto* bubbles = dynamic_cast<AddMoreView*>(view)) bubbles->play_anim();
+            advance(3.f);
+            size_t shown = 0;
+            for (Node* holder : views[v].holders(view)) shown += shownSlots(holder).size();
+            EXPECT_EQ(shown, lists.shown[v]);
+            EXPECT_EQ(shownSpinners(view), 0);
+            if (Node* names = ui(view)->getChildByName("name_root")) {  // a bubble left out leaves no empty plate
+                size_t plates = 0;
+                for (Node* plate : names->getChildren()) plates += plate->getName() == "name_di" && plate->isVisible();
+                EXPECT_EQ(plates, shown);
+            }
+            view->removeFromParent();
+            advance(0.1f);
+        }
     }
 }
 

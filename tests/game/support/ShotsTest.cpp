@@ -108,8 +108,10 @@ TEST_F(ShotsTest, EveryPopUpInTheThreeWindowShapes) {
             ASSERT_EQ(image.getWidth(), w);
             if (shot.coversWindow) expectCornersCovered(image);
             if (shot.panelInMiddle) {
-                const Color4B c = shotPixel(image, w / 2, h / 2 - h / 40);
-                EXPECT_TRUE(isLight(c)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+                // The light panel down the middle, though a line of its words may cross a sample.
+                int light = 0;
+                for (int i = -2; i <= 2; ++i) light += isLight(shotPixel(image, w / 2, h / 2 - h / 40 + i * h / 80));
+                EXPECT_GE(light, 2);
             }
         }
     }

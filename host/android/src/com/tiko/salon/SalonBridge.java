@@ -32,15 +32,26 @@ public final class SalonBridge {
      */
     public static void showRewardVideo() {}
 
-    /** Report ADSplashActivity.onSplashClose() when the splash is gone. */
-    public static void showSplash() {}
+    /**
+     * Report ADSplashActivity.onSplashClose() when the splash is gone. Without a splash
+     * network the splash is over at once, so the game goes on to its home page.
+     */
+    public static void showSplash() {
+        ADSplashActivity.onSplashClose();
+    }
 
     // --- App services ----------------------------------------------------------------
     /** The player reached the home page for the first time since launch: start the SDKs, report the installed apps. */
     public static void onAllInit() {}
 
+    /** Set by the activity: how the app closes when the player leaves (null: nothing happens). */
+    static volatile Runnable exitAction;
+
     /** The player chose to leave the game. */
-    public static void onExit() {}
+    public static void onExit() {
+        Runnable exit = exitAction;
+        if (exit != null) exit.run();
+    }
 
     /**
      * The player tapped a promoted app; id is its identifier in the promotion feed.

@@ -1,0 +1,238 @@
+// Memory of every page left standing, headless, on the GL renderer and on
+// SDL's software renderer (run it from a Release build):
+//   RSS 1 s / 60 s   resident memory one second after the page came in and
+//                    after a minute of game time on it; "grows" past +10 %;
+//   peak             the process's peak resident size (what /usr/bin/time -v reports);
+//   tex/rt/gpu       live engine textures, of them render targets, and the
+//                    renderer's live GPU copies, after 1 s and after 60 s; a page
+//                    draws each of its pictures once in its first seconds (the
+//                    more-games icon turns through seven), so "grow" means a
+//                    count still rising in the second half of the time.
+// Pages the game does not have yet are listed as such.
+// Each page and renderer runs in a child process of its own, so one page's
+// memory never shows up in the next one's figures.
+//
+//   memory_bench [--seconds S] [--page NAME] [--renderer gl|software]
+#include <sys/resource.h>  // getrusage for the peak resident size
+#include <sys/wait.h>
+#include <unistd.h>        // fork, execv, pipe, sysconf
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/TikoApp.h"
+#include "core/TikoMainLayer.h"
+#include "core/TikoScreenManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/storage/KeyValueStore.h"
+#include "play/TestHost.h"
+
+namespace {
+
+struct Page {
+    const char* name;
+    CURRENTSCENE scene;  // SCENE_NONE: the consent page of a first launch
+};
+
+constexpr Page kPages[] = {
+    {"consent", SCENE_NONE}, {"logo", SCENE_LOGO},     {"home", SCENE_HOME},         {"role", SCENE_SELECTROLE},
+    {"map", SCENE_MAP},      {"wash", SCENE_MASK},     {"salon", SCENE_MAKEHAIR},    {"show", SCENE_SHOW},
+};
+
+constexpr const char* kRenderers[] = {"gl", "software"};
+
+// --- In the child: one page on one renderer ---------------------------------------------
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+struct Sample {
+    long rssKb = 0;
+    int textures = 0, targets = 0, gpu = 0;
+};
+
+Sample sample() {
+    Sample s;
+    s.rssKb = residentKb();
+    s.textures = engine::Texture2D::getLiveCount();
+    s.targets = engine::Texture2D::getLiveRenderTargetCount();
+    if (engine::Renderer* r = TikoApp::getRenderer()) s.gpu = r->getDeviceTextureCount();
+    return s;
+}
+
+void stepSeconds(double seconds) {
+    const long frames = long(seconds * 60.0 + 0.5);
+    for (long i = 0; i < frames; ++i) TikoApp::stepFrame();
+}
+
+// Prints "page renderer rss1 rss60 peak tex1 rt1 gpu1 tex60 rt60 gpu60 grows description", where
+// grows is 1 when a count rose in the second half of the time.
+int runChild(const Page& page, double seconds) {
+    engine::setLogSink([](const std::string&) {});
+    std::string data = (std::filesystem::temp_directory_path() / "salon-memory-XXXXXX").string();
+    if (!::mkdtemp(data.data())) return 1;
+    if (page.scene != SCENE_NONE) {
+        TikoApp::useIdentity();  // the store's file name is the game's
+        engine::KeyValueStore store;
+        store.open(data);
+        store.setBool("yinsi_agree", true);
+    }
+    TestHost host;
+    TikoApp::Config c;
+    c.assetRoot = SALON_ASSET_TREE;
+    c.dataDir = data;
+    c.host = &host;
+    c.view = TikoApp::View::Headless;
+    c.seeded = true;
+    if (!TikoApp::open(c)) {
+        std::fprintf(stderr, "memory_bench: no headless view\n");
+        return 1;
+    }
+    TikoApp::start();
+    TikoApp::stepFrame();  // the first page: consent, or logo with consent stored
+    if (page.scene != SCENE_NONE && page.scene != SCENE_LOGO)
+        TikoScreenManager::getInstance()->changeScene(page.scene, false);
+    if (TikoMainLayer::getInstance()->getChildrenCount() == 0) {
+        std::printf("%s none\n", page.name);  // the game has no such page (yet)
+        TikoApp::shutdown();
+        std::filesystem::remove_all(data);
+        return 0;
+    }
+    stepSeconds(1.0);
+    const Sample first = sample();
+    stepSeconds(seconds / 2.0 - 1.0);
+    const Sample middle = sample();  // a page shows each of its pictures once in its first seconds
+    stepSeconds(seconds / 2.0);
+    const Sample last = sample();
+    const bool countsGrow =
+        last.textures > middle.textures || last.targets > middle.targets || last.gpu > middle.gpu;
+    engine::Renderer* r = TikoApp::getRenderer();
+    std::printf("%s %s %ld %ld %ld %d %d %d %d %d %d %d %s\n", page.name,
+                r && r->getName() == "software" ? "software" : "gl", first.rssKb, last.rssKb, peakKb(), first.textures,
+                first.targets, first.gpu, last.textures, last.targets, last.gpu, int(countsGrow),
+                r ? r->getDescription().c_str() : "none");
+    std::fflush(stdout);
+    TikoApp::shutdown();
+    std::filesystem::remove_all(data);
+    return 0;
+}
+
+// --- In the parent: every page, each in a child ---------------------------------------------
+
+// The child's one line; empty when it failed.
+std::string runPage(const std::string& self, const Page& page, const char* renderer, double seconds) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    const pid_t pid = fork();
+    if (pid < 0) return "";
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (std::strcmp(renderer, "software") == 0)
+            setenv("SALON_SOFTWARE_RENDERER", "1", 1);
+        else
+            unsetenv("SALON_SOFTWARE_RENDERER");
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
+        const std::string secs = std::to_string(seconds);
+        const char* argv[] = {self.c_str(), "--child", page.name, "--seconds", secs.c_str(), nullptr};
+        execv(self.c_str(), const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+    return out;
+}
+
+const Page* findPage(const std::string& name) {
+    for (const Page& p : kPages)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 60.0;
+    std::string only, onlyRenderer, child;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--seconds") seconds = std::atof(argv[i + 1]);
+        else if (a == "--page") only = argv[i + 1];
+        else if (a == "--renderer") onlyRenderer = argv[i + 1];
+        else if (a == "--child") child = argv[i + 1];
+    }
+    if (seconds < 2.0) seconds = 2.0;
+    if (!child.empty()) {
+        const Page* page = findPage(child);
+        return page ? runChild(*page, seconds) : 2;
+    }
+    if (!only.empty() && !findPage(only)) {
+        std::fprintf(stderr, "memory_bench: no page %s\n", only.c_str());
+        return 2;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+
+    std::printf("%-8s %-8s %9s %9s %7s %9s  %-18s %-18s\n", "page", "renderer", "RSS 1 s", "RSS end", "growth",
+                "peak", "tex/rt/gpu 1 s", "tex/rt/gpu end");
+    int growing = 0;
+    std::string description;
+    for (const char* renderer : kRenderers) {
+        if (!onlyRenderer.empty() && onlyRenderer != renderer) continue;
+        for (const Page& page : kPages) {
+            if (!only.empty() && only != page.name) continue;
+            const std::string line = runPage(self, page, renderer, seconds);
+            char name[32] = {}, kind[32] = {}, desc[256] = {};
+            long rss1 = 0, rss60 = 0, peak = 0;
+            int t1 = 0, rt1 = 0, g1 = 0, t60 = 0, rt60 = 0, g60 = 0, countsGrow = 0;
+            if (line.find(" none") != std::string::npos) {
+                std::printf("%-8s %-8s no page yet\n", page.name, renderer);
+                continue;
+            }
+            if (std::sscanf(line.c_str(), "%31s %31s %ld %ld %ld %d %d %d %d %d %d %d %255[^\n]", name, kind, &rss1,
+                            &rss60, &peak, &t1, &rt1, &g1, &t60, &rt60, &g60, &countsGrow, desc) < 12) {
+                std::printf("%-8s %-8s failed\n", page.name, renderer);
+                continue;
+            }
+            if (std::strcmp(kind, "gl") == 0) description = desc;
+            const double growth = rss1 > 0 ? 100.0 * double(rss60 - rss1) / double(rss1) : 0.0;
+            const bool grows = growth > 10.0 || countsGrow;
+            growing += grows ? 1 : 0;
+            char at1[40], atEnd[40];
+            std::snprintf(at1, sizeof at1, "%d/%d/%d", t1, rt1, g1);
+            std::snprintf(atEnd, sizeof atEnd, "%d/%d/%d", t60, rt60, g60);
+            std::printf("%-8s %-8s %6ld MB %6ld MB %+6.1f%% %6ld MB  %-18s %-18s%s%s\n", page.name, kind, rss1 / 1024,
+                        rss60 / 1024, growth, peak / 1024, at1, atEnd, growth > 10.0 ? "  RSS GROWS" : "",
+                        countsGrow ? "  TEXTURES GROW" : "");
+            std::fflush(stdout);
+        }
+    }
+    std::printf("%.0f s of game time a page; %d page(s) grow\n", seconds, growing);
+    if (!description.empty()) std::printf("GL: %s\n", description.c_str());
+    return 0;
+}
