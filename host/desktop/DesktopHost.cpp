@@ -766,7 +766,8 @@ bool DesktopHost::callVoid(const char* name, const char* signature) {
             SDL_PushEvent(&quit);
         }
     } else if (n == hm::kSavePrintScreen.name) {
-        toast(lastPicture_.empty() ? "Picture saved" : "Picture saved: " + lastPicture_);
+        engine::log("desktop host: picture saved to %s", lastPicture_.empty() ? "(unknown)" : lastPicture_.c_str());
+        toast("Saved");
     } else if (n == hm::kShowCommon.name) {
         toast("The host's page of our other apps would open here");
     } else if (n == hm::kOnCommon.name) {

@@ -11,6 +11,8 @@
 #include "privacy/YinSiZhengCeShuPingView.h"
 #include "promo/MoreGamesView.h"
 #include "stages/salon/MakeHairView.h"
+#include "stages/show/PrintScreenView.h"
+#include "stages/show/ShowView.h"
 #include "stages/wash/MaskView.h"
 #include "state/TikoData.h"
 #include "support/KeFuBtnView.h"
@@ -70,9 +72,11 @@ const std::vector<SCENE_ROW>& TikoSceneTable::rows() {
             .withBanner(BANNER_SHOWN)
             .withNext(SCENE_SHOW)
             .fromMapStep(2),
-        // The show is not a page yet: it builds nothing, but its rules hold
-        // already (the map opens it).
-        SCENE_ROW(SCENE_SHOW, nullptr).withBanner(BANNER_SHOWN).fromMapStep(3),
+        SCENE_ROW(SCENE_SHOW, &makePage<ShowView>)
+            .withLayouts({"3_bj.csb", "3.csb", PrintScreenView::kLayout})
+            .withPictures({"3/bj.png", "2/3/ren1.png", "2/3/ren2.png", "2/3/ren3.png", PrintScreenView::kBackground})
+            .withBanner(BANNER_SHOWN)
+            .fromMapStep(3),
     };
     return *table;
 }

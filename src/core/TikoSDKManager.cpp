@@ -186,3 +186,13 @@ std::string TikoSDKManager::getLanguage() {
     SALON_RECORD("getLanguage");
     return host().callForString(hostmethods::kGetLanguage).value_or("");
 }
+
+std::optional<std::string> TikoSDKManager::getSDPictures() {
+    SALON_RECORD("getSDPictures");
+    return host().callForString(hostmethods::kGetSDPictures);
+}
+
+void TikoSDKManager::savePrintScreen() {
+    SALON_RECORD("savePrintScreen");
+    host().call(hostmethods::kSavePrintScreen);
+}

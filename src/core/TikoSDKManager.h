@@ -12,6 +12,7 @@
 // change; a player's close pauses it for 120 s through the button layer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     // The host's answer for the device language as text ("2"); "" without an answer.
     // It only answers: the caller hands the number to the language manager.
     static std::string getLanguage();
+
+    // --- Saved pictures -----------------------------------------------------------
+    // The file the host wants the next picture written to; nullopt when the host
+    // has no such method, "" when it has no place for one now.
+    static std::optional<std::string> getSDPictures();
+    static void savePrintScreen();  // the picture's file is written and ready for the device's pictures
 
 #ifdef SALON_TESTING
     // Every operation above in order, by name, whether or not a host answered.

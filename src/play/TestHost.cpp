@@ -71,6 +71,8 @@ std::string TestHost::nextPicturePath() {
     if (settings_.picturesDir.empty()) return std::string();
     std::string dir = settings_.picturesDir;
     if (dir.back() != '/') dir += '/';
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);  // as a phone's pictures folder, it is there
     for (;;) {
         char name[32];
         std::snprintf(name, sizeof name, "salon_%04d.png", ++pictureCount_);

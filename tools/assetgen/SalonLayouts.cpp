@@ -132,13 +132,12 @@ N holder(const std::string& name, const Box& b) {
     return n.add("\"anchor\":[0.5,0.5]").add("\"size\":" + pair(b.w, b.h));
 }
 
-// The page: the girl in rig order, hair split in two "toufa" containers (the
-// back hair and side strands behind her, the front strands over her face),
-// the hit areas and the confirm button.
-std::string pageLayout(const Rig& rig) {
+// The girl in rig order, hair split in two "toufa" containers (the back hair
+// and side strands behind her, the front strands over her face); hairOrder
+// gets the hair layers in that order.
+std::vector<N> girlLayers(const Rig& rig, std::vector<const RigLayer*>& hairOrder) {
     std::vector<N> kids;
     int back = -1, front = -1;  // the two hair containers' places in kids
-    std::vector<const RigLayer*> hairOrder;
     for (const RigLayer& layer : rig.layers) {
         if (layer.part) {
             int& container = layer.family == "youqian" ? front : back;
@@ -164,6 +163,13 @@ std::string pageLayout(const Rig& rig) {
             kids.push_back(holder(layer.name, layer.box));
         }
     }
+    return kids;
+}
+
+// The salon page: the girl, the hit areas and the confirm button.
+std::string pageLayout(const Rig& rig) {
+    std::vector<const RigLayer*> hairOrder;
+    std::vector<N> kids = girlLayers(rig, hairOrder);
     // Hit areas: front strands, side strands, then the back hair; each at its three lengths.
     N hit = node("hit");
     onGirl(hit, 0, 0);
@@ -175,6 +181,19 @@ std::string pageLayout(const Rig& rig) {
     kids.push_back(sprite("sure", "xuanren/sure.png", 92, 380));
     return document("2", kids);
 }
+
+// The show page: the girl as one node that drags and turns about her middle
+// (the canvas-wide "girl" is anchored at the bottom centre, so turning her
+// keeps her in place), the save button and the firework button.
+std::string showLayout(const Rig& rig) {
+    std::vector<const RigLayer*> hairOrder;
+    N girl = node("girl");
+    girl.add("\"size\":" + pair(kCanvasW, kCanvasH)).add("\"anchor\":[0.5,0]").add("\"position\":" + pair(kCanvasW / 2, 0));
+    girl.kids = girlLayers(rig, hairOrder);
+    return document("3", {girl, sprite("save", "3/save.png", 690, 120), sprite("lihua", "3/lihua.png", 690, 260)});
+}
+
+std::string showBackdropLayout() { return document("3_bj", {sprite("bg", "3/bj.png", kCanvasW / 2, kCanvasH / 2)}); }
 
 std::string backdropLayout() {
     return document("2_bj", {sprite("bg", "2/bj.png", kCanvasW / 2, kCanvasH / 2)});
@@ -331,6 +350,8 @@ void addSalonLayoutJobs(Generator& gen, std::vector<Job>& jobs) {
     jobs.push_back([&gen]() {
         gen.writeFile("2.csb", pageLayout(gen.rig()));
         gen.writeFile("2_bj.csb", backdropLayout());
+        gen.writeFile("3.csb", showLayout(gen.rig()));
+        gen.writeFile("3_bj.csb", showBackdropLayout());
         // Free play: cut and grow with the straightener, then curls and colour, then skin and clothes, then jewellery.
         gen.writeFile("2_ui_2.csb", toolBoxLayout("2_ui_2", {{"jiandao", "shengfashui", "zhifaban"},
                                                              {"dajuanfaqi", "xiaojuanfaqi", "ranseji"},

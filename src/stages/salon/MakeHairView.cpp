@@ -120,30 +120,6 @@ void MakeHairView::onModeChosen() {
     if (MakeHairLevelView* levels = MakeHairLevelView::create()) addSUINode(levels, ADD_UI_NODE);
 }
 
-void MakeHairView::changeGirl() {
-    Node* girl = getChildOfUI("ren");
-    if (!girl) return;
-    int role = TikoData::getInstance()->getSelectRole();
-    if (role < 1 || role > 3) {  // no girl chosen (a page built on its own): the first girl
-        log("MakeHairView: no skin tone %d; the first one", role);
-        role = 1;
-    }
-    const std::string n = std::to_string(role);
-    setPicture(girl, "2/3/ren" + n + ".png");
-    setPicture(girl->getChildByName("yanpi"), "1/3/zhayan" + n + ".png");
-}
-
-void MakeHairView::onEye() {
-    Node* girl = getChildOfUI("ren");
-    Node* lids = girl ? girl->getChildByName("yanpi") : nullptr;
-    if (!lids) return;
-    lids->stopAllActionsByTag(kBlinkTag);
-    Action* blink = RepeatForever::create(
-        Sequence::create(Hide::create(), DelayTime::create(kEyesOpen), Show::create(), DelayTime::create(kEyesShut)));
-    blink->setTag(kBlinkTag);
-    lids->runAction(blink);
-}
-
 // --- Touches ------------------------------------------------------------------------------------
 
 bool MakeHairView::onTouchBegan(Touch* touch, Event*) {

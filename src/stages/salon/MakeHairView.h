@@ -36,9 +36,6 @@ public:
     static constexpr float kToolBelow = 500.f;       // the first box slides down to here
     static constexpr float kSnapshotShown = 1.0f;    // the snapshot stays on the page, out of sight
     static constexpr float kToolAfterTarget = 1.0f;  // the tool box after the target pop-up
-    static constexpr float kEyesOpen = 1.8f;
-    static constexpr float kEyesShut = 0.1f;
-    static constexpr int kBlinkTag = 0x626c;
     static constexpr int kModeTag = 0x6d6f;  // the wait before the mode choice
 
     static MakeHairView* create();  // autoreleased; null when building fails
@@ -46,10 +43,6 @@ public:
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // claims a touch on "sure"
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-
-    // --- The girl --------------------------------------------------------------------
-    void changeGirl();  // body and eyelids of the skin tone SelectRole
-    void onEye();       // the blink, for ever: 1.8 s open, 0.1 s shut
 
     // --- Stage steps ---------------------------------------------------------------------
     void addTool();     // the tool box, the (hidden) list and "sure"

@@ -174,3 +174,27 @@ const SaveFaceView::DressLayer* SaveFaceView::dressLayer(const std::string& key)
         if (key == layer.key) return &layer;
     return nullptr;
 }
+
+void SaveFaceView::changeGirl() {
+    Node* girl = (getUINode() ? getUINode()->getChildByName("ren") : nullptr);
+    if (!girl) return;
+    int role = TikoData::getInstance()->getSelectRole();
+    if (role < 1 || role > 3) {  // no girl chosen (a page built on its own): the first girl
+        log("SaveFaceView: no skin tone %d; the first one", role);
+        role = 1;
+    }
+    const std::string n = std::to_string(role);
+    setPicture(girl, "2/3/ren" + n + ".png");
+    setPicture(girl->getChildByName("yanpi"), "1/3/zhayan" + n + ".png");
+}
+
+void SaveFaceView::onEye() {
+    Node* girl = (getUINode() ? getUINode()->getChildByName("ren") : nullptr);
+    Node* lids = girl ? girl->getChildByName("yanpi") : nullptr;
+    if (!lids) return;
+    lids->stopAllActionsByTag(kBlinkTag);
+    Action* blink = RepeatForever::create(
+        Sequence::create(Hide::create(), DelayTime::create(kEyesOpen), Show::create(), DelayTime::create(kEyesShut)));
+    blink->setTag(kBlinkTag);
+    lids->runAction(blink);
+}

@@ -41,6 +41,13 @@ public:
     void onTouFaXiaoJuan(int part);
     void onTouFaYanse(int part);
 
+    // --- The girl --------------------------------------------------------------------
+    static constexpr float kEyesOpen = 1.8f;
+    static constexpr float kEyesShut = 0.1f;
+    static constexpr int kBlinkTag = 0x626c;
+    void changeGirl();  // body and eyelids of the skin tone SelectRole
+    void onEye();       // the blink, for ever: 1.8 s open, 0.1 s shut
+
     // --- Dress-up layers ------------------------------------------------------------
     // With an icon: its picture flies from start (world) onto the holder and the
     // layer changes when it lands, with the sparkle. Without: the layer is

@@ -284,7 +284,7 @@ TEST_F(DesktopHostTest, PicturesGoToTheFolderUnderNewNames) {
     const std::string second = bridge()->callForString(hm::kGetSDPictures).value_or("");
     EXPECT_NE(second, first);
     bridge()->call(hm::kSavePrintScreen);
-    EXPECT_NE(host->getToast().find(second), std::string::npos);
+    EXPECT_EQ(host->getToast(), "Saved");
 }
 
 TEST_F(DesktopHostTest, PicturesFolderFromTheEnvironmentIsMadeWhenMissing) {

@@ -1,12 +1,16 @@
 // The salon played end to end from the map, as a child would: free play,
 // every tool by its working tip, one item of every list, confirm, the hair
-// spray, Next and the show page; at three window shapes, from one script
-// written in node paths and design-point offsets.
+// spray, Next and the show page, where the girl is dragged, turned and saved
+// as a picture; at three window shapes, from one script written in node
+// paths and design-point offsets.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "DriverFixture.h"
 #include "ScratchDir.h"
+#include "engine/render/Image.h"
+#include "stages/show/PrintScreenManager.h"
 #include "state/TikoData.h"
 
 namespace {
@@ -29,6 +33,8 @@ TEST_F(SalonPlayTest, AFreePlayOfEveryToolAndListEndsOnTheShowPage) {
         o.width = w.width;
         o.height = w.height;
         o.safeTop = w.safeTop;
+        const testsupport::ScratchDir pictures{"salon-play-pictures"};
+        o.host.picturesDir = pictures.path();
         ASSERT_TRUE(driver.start(o));
         driver.runner().setOutputDir(shots.path() + "/" + std::to_string(w.width) + "x" + std::to_string(w.height));
         play(script);
@@ -54,6 +60,19 @@ TEST_F(SalonPlayTest, AFreePlayOfEveryToolAndListEndsOnTheShowPage) {
             EXPECT_EQ(part.yanSe, colours[p - 1]);
         }
         EXPECT_EQ(d->getSaveFace(), nullptr) << "free play takes no snapshot";
+
+        // The saved picture: one file of the window's size, and the host told of it.
+        PrintScreenManager::getInstance()->waitForWrite();
+        driver.advance(0.5f);
+        std::vector<std::string> saved;
+        for (const auto& entry : std::filesystem::directory_iterator(pictures.path()))
+            saved.push_back(entry.path().string());
+        ASSERT_EQ(saved.size(), 1u);
+        engine::Image picture;
+        ASSERT_TRUE(picture.loadFromFile(saved.front()));
+        EXPECT_EQ(picture.getWidth(), w.width);
+        EXPECT_EQ(picture.getHeight(), w.height);
+        EXPECT_EQ(driver.host().countCalls("savePrintScreen"), 1u);
         driver.stop();
     }
 }
