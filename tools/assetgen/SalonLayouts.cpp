@@ -262,6 +262,22 @@ std::string modeLayout() {
     return document("2_moshi", {sprite("free", "2/moshi_free.png", 384, 660), sprite("level", "2/moshi_level.png", 384, 340)});
 }
 
+// The level list: its board and the area the rows scroll in (six rows of 280, three in view).
+std::string levelLayout() {
+    return document("2_level", {sprite("bg", "2/level_bg.png", 384, 512),
+                                node("quyu").add("\"position\":" + pair(114, 70)).add("\"size\":" + pair(540, 860))});
+}
+
+// One level card about its own origin: the target picture at half size and,
+// over its foot, the three stars it can earn.
+std::string levelIconLayout() {
+    N stars = node("xing").add("\"position\":" + pair(0, -104));
+    for (int s = 1; s <= 3; ++s)
+        stars.kid(sprite("xing" + std::to_string(s), "2/level_xing.png", (s - 2) * 54.0, s == 2 ? 8 : 0));
+    return document("2_level_icon",
+                    {sprite("yangshi", "3/yangshi1.png", 0, 16).add("\"scale\":0.5"), stars});
+}
+
 // --- Tool animations ------------------------------------------------------------------
 
 constexpr int kFps = 60;
@@ -364,6 +380,8 @@ void addSalonLayoutJobs(Generator& gen, std::vector<Job>& jobs) {
         }());
         gen.writeFile("list.csb", listLayout());
         gen.writeFile("2_moshi.csb", modeLayout());
+        gen.writeFile("2_level.csb", levelLayout());
+        gen.writeFile("2_level_icon.csb", levelIconLayout());
     });
     for (const char* family : {"youqian", "youhou", "hou"})
         for (int length = 1; length <= 3; ++length)

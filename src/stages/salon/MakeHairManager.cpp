@@ -60,3 +60,11 @@ int MakeHairManager::starsFor(int matches) {
     constexpr int kFewestForAStar = 8;
     return matches < kFewestForAStar ? 0 : std::min(3, matches - kFewestForAStar + 1);
 }
+
+int MakeHairManager::scoreLevel(int level) {
+    if (!getMakeHairTarget(level)) return 0;
+    const int matches = countMatches(level);
+    const int stars = starsFor(matches);
+    if (stars > 0) setScore(level, stars);
+    return matches;
+}

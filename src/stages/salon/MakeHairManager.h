@@ -32,6 +32,11 @@ public:
     static int countMatches(int level);
     // The stars a count earns: none below 8, then 1, 2 and 3 for 8, 9 and 10.
     static int starsFor(int matches);
+    // Scores the current look on a level and keeps what it earns: a count of
+    // 8 or more stores its stars in place of any earlier score (even a higher
+    // one) and saves; fewer leaves the stored score alone. Returns the count,
+    // 0 for a level outside 1..12 (which stores nothing).
+    int scoreLevel(int level);
 
 private:
     MakeHairManager();

@@ -19,6 +19,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "stages/salon/MakeHairLevelView.h"
 #include "stages/salon/MakeHairListView.h"
 #include "stages/salon/MakeHairModelView.h"
 #include "stages/salon/MakeHairToolView.h"
@@ -115,12 +116,8 @@ void MakeHairView::onModeChosen() {
         TikoSDKManager::showInterstial();
         return;
     }
-    // Level play: the level list and the target picture are not in the game
-    // yet, so the first level's box opens at once rather than leave the child
-    // in front of an empty page.
-    log("MakeHairView: level play without a level list; level 1 and the tools");
-    if (TikoData::getInstance()->getSelectHair() < 1) TikoData::getInstance()->setSelectHair(1);
-    addTool();
+    // Level play: the level list; a pick there asks for the target pop-up and the tools.
+    if (MakeHairLevelView* levels = MakeHairLevelView::create()) addSUINode(levels, ADD_UI_NODE);
 }
 
 // --- Touches ------------------------------------------------------------------------------------

@@ -3,11 +3,15 @@
 // earn one, two and three stars.
 #include "GameFixture.h"
 
+#include "engine/storage/KeyValueStore.h"
 #include "stages/salon/MakeHairLevelTable.h"
 #include "stages/salon/MakeHairManager.h"
 #include "state/TikoData.h"
+#include "state/TikoLocalManager.h"
 
 namespace {
+
+engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
 
 class LevelScoringTest : public GameFixture {
 protected:
@@ -111,6 +115,78 @@ TEST_F(LevelScoringTest, EveryLevelsOwnTargetScoresTenAndNoOtherLevel) {
 TEST_F(LevelScoringTest, LevelsOutsideTheTableScoreNothing) {
     wearTarget(1);
     for (int level : {0, 13, -1}) EXPECT_EQ(MakeHairManager::countMatches(level), 0) << level;
+}
+
+// A result keeps its stars only from 8 matches up, and then always replaces
+// what the level had; fewer, or a level outside the table, store nothing.
+TEST_F(LevelScoringTest, AResultStoresItsStarsFromEightMatches) {
+    struct Case {
+        const char* what;
+        int level;
+        int storedBefore;  // the level's stars before this play
+        void (*change)(TikoData*);
+        int matches;
+        int storedAfter;
+    };
+    const auto wrongEarring = [](TikoData* d) { d->setDressErHuan(11); };
+    const Case cases[] = {
+        {"the perfect level-1 look", 1, 0, [](TikoData*) {}, 10, 3},
+        {"one wrong earring", 1, 0, wrongEarring, 9, 2},
+        {"also the wrong skin", 1, 0,
+         [](TikoData* d) {
+             d->setDressErHuan(11);
+             d->setSelectRole(2);
+         },
+         8, 1},
+        {"one more miss leaves the stored score", 1, 2,
+         [](TikoData* d) {
+             d->setDressErHuan(11);
+             d->setSelectRole(2);
+             d->setDressTouShi(0);
+         },
+         7, 2},
+        {"level 3 with parts 3 and 4 both medium", 3, 0, [](TikoData* d) { d->setToufaChangDu4(2); }, 9, 2},
+        {"a 3-star level played again with 8", 5, 3,
+         [](TikoData* d) {
+             d->setDressXiangLian(0);
+             d->setDressLianYiQun(1);
+         },
+         8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        MakeHairManager* manager = MakeHairManager::getInstance();
+        if (c.storedBefore) manager->setScore(c.level, c.storedBefore);
+        wearTarget(c.level);
+        c.change(TikoData::getInstance());
+        EXPECT_EQ(manager->scoreLevel(c.level), c.matches);
+        EXPECT_EQ(manager->getScore(c.level), c.storedAfter);
+        EXPECT_EQ(store().getInt(TikoLocalManager::getHairScoreKey(c.level), -1), c.storedAfter);
+    }
+}
+
+TEST_F(LevelScoringTest, LevelsOutsideTheTableStoreNothing) {
+    wearTarget(1);
+    MakeHairManager* manager = MakeHairManager::getInstance();
+    for (int level : {0, 13}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(manager->scoreLevel(level), 0);
+        EXPECT_FALSE(store().contains(TikoLocalManager::getHairScoreKey(level)));
+    }
+    for (int level = 1; level <= kMakeHairLevelCount; ++level) EXPECT_EQ(manager->getScore(level), 0) << level;
+    EXPECT_FALSE(store().contains(TikoLocalManager::getHairScoreKey(1)));  // nothing was saved
+}
+
+// Stars kept by a result come back after a restart.
+TEST_F(LevelScoringTest, StoredStarsSurviveARestart) {
+    wearTarget(6);
+    TikoData::getInstance()->setDressErHuan(0);
+    EXPECT_EQ(MakeHairManager::getInstance()->scoreLevel(6), 9);
+    restart();
+    TikoLocalManager::getInstance()->onReadLocal();
+    EXPECT_EQ(MakeHairManager::getInstance()->getScore(6), 2);
+    EXPECT_EQ(MakeHairManager::getInstance()->getScore(5), 0);
 }
 
 TEST_F(LevelScoringTest, StarsStartAtEightMatches) {

@@ -15,7 +15,11 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "stages/salon/MakeHairListIconView.h"
+#include "locks/TikoLockManager.h"
+#include "stages/salon/MakeHairLevelIconView.h"
+#include "stages/salon/MakeHairLevelView.h"
 #include "stages/salon/MakeHairListView.h"
+#include "stages/salon/MakeHairManager.h"
 #include "stages/salon/MakeHairModelView.h"
 #include "stages/salon/MakeHairTool1View.h"
 #include "stages/salon/MakeHairToolView.h"
@@ -46,6 +50,11 @@ protected:
         ASSERT_NE(button, nullptr);
         tapNode(button);
         advance(1.f);
+        if (std::string(mode) == "level") {  // the first level from the list
+            ASSERT_NE(levelView(), nullptr);
+            pickLevel(0, "icon1");
+            advance(MakeHairView::kToolAfterTarget + 0.05f);
+        }
         box = page->getToolView();
         ASSERT_NE(box, nullptr);
         advance(3.f);  // the glimpse of every page, back to page 1
@@ -54,6 +63,38 @@ protected:
         for (Node* c : page->getChildren())
             if (auto* m = dynamic_cast<MakeHairModelView*>(c)) return m;
         return nullptr;
+    }
+
+    MakeHairLevelView* levelView() const {
+        for (Node* c : page->getChildren())
+            if (auto* l = dynamic_cast<MakeHairLevelView*>(c)) return l;
+        return nullptr;
+    }
+    // A card of the level list ("icon1" left, "icon2" right) in row i.
+    Node* levelCard(int row, const char* card) const {
+        MakeHairLevelView* list = levelView();
+        if (!list || row >= static_cast<int>(list->getIcons().size())) return nullptr;
+        return list->getIcons()[static_cast<size_t>(row)]->getChildByName(card);
+    }
+    // A tap on a card's target picture, as the list hands it to its row.
+    void pickLevel(int row, const char* card) const {
+        Node* picture = child(levelCard(row, card), "yangshi");
+        ASSERT_NE(picture, nullptr);
+        levelView()->getIcons()[static_cast<size_t>(row)]->onClick(where(picture));
+    }
+    // The stars a card shows, as "123"-style text.
+    std::string shownStars(int row, const char* card) const {
+        std::string out;
+        for (int s = 1; s <= 3; ++s)
+            if (Node* star = child(child(levelCard(row, card), "xing"), "xing" + std::to_string(s)); star && star->isVisible())
+                out += std::to_string(s);
+        return out;
+    }
+    void openLevelList() {
+        advance(MakeHairView::kModeDelay + 0.6f);
+        tapNode(child(modeView()->getUINode(), "level"));
+        advance(1.f);
+        ASSERT_NE(levelView(), nullptr);
     }
 
     Node* ui() const { return page->getUINode(); }
@@ -208,6 +249,69 @@ TEST_F(SalonTest, LevelPlayOpensTheFivePageBox) {
     choose("level");
     EXPECT_EQ(TikoData::getInstance()->getSelectModel(), 1);
     EXPECT_EQ(box->getMaxPage(), MakeHairToolView::kLevelPages);
+}
+
+// --- Level list ----------------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, TheLevelListShowsStoredStarsAndPadlocksTheLastFour) {
+    MakeHairManager::getInstance()->setScore(3, 2);
+    MakeHairManager::getInstance()->setScore(12, 3);
+    const int interstitials = hostCalls("showInterstial");
+    openLevelList();
+    EXPECT_EQ(hostCalls("showInterstial"), interstitials + 1);
+    ASSERT_EQ(levelView()->getIcons().size(), 6u);
+    EXPECT_EQ(shownStars(1, "icon1"), "12");   // level 3
+    EXPECT_EQ(shownStars(1, "icon2"), "");     // level 4, never scored
+    EXPECT_EQ(shownStars(5, "icon2"), "123");  // level 12
+    for (int level = 1; level <= 12; ++level) {
+        Node* picture = child(levelCard((level - 1) / 2, level % 2 ? "icon1" : "icon2"), "yangshi");
+        ASSERT_NE(picture, nullptr) << level;
+        EXPECT_EQ(picture->getTag(), level);
+        EXPECT_EQ(TikoLockManager::getInstance()->getNodeIsLock(picture), level >= 9) << level;
+    }
+}
+
+TEST_F(SalonTest, APickOnTheLevelListSetsTheLevelAndTheListLeaves) {
+    struct Case {
+        int row;
+        const char* card;
+        int level;
+        int sounds;
+    };
+    const Case cases[] = {{2, "icon2", 6, 0}, {2, "icon1", 5, 1}, {0, "icon1", 1, 1}};
+    openLevelList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        if (!levelView()) {  // each pick takes the list away: a new one for the next
+            page->addSUINode(MakeHairLevelView::create(), ADD_UI_NODE);
+            advance(0.6f);
+        }
+        MakeHairLevelView* list = levelView();
+        ASSERT_NE(list, nullptr);
+        const int before = played("doudou.mp3");
+        pickLevel(c.row, c.card);
+        EXPECT_EQ(TikoData::getInstance()->getSelectHair(), c.level);
+        EXPECT_EQ(played("doudou.mp3") - before, c.sounds);
+        EXPECT_FALSE(list->isVisible());
+        advance(MakeHairLevelIconView::kRemoveDelay + 0.05f);
+        EXPECT_EQ(levelView(), nullptr);
+    }
+    advance(MakeHairView::kToolAfterTarget);
+    EXPECT_NE(page->getToolView(), nullptr);
+}
+
+TEST_F(SalonTest, ALockedLevelStartsTheUnlockAndKeepsTheList) {
+    TikoLockManager::getInstance()->setRewardVideoSuccess(true);
+    TikoData::getInstance()->setSelectHair(3);
+    openLevelList();
+    const int videos = hostCalls("showRewardVideo");
+    pickLevel(4, "icon2");  // level 10
+    EXPECT_EQ(TikoData::getInstance()->getSelectHair(), 3);
+    EXPECT_EQ(hostCalls("showRewardVideo"), videos + 1);
+    advance(1.f);
+    ASSERT_NE(levelView(), nullptr);
+    EXPECT_TRUE(levelView()->isVisible());
+    EXPECT_EQ(page->getToolView(), nullptr);
 }
 
 TEST_F(SalonTest, TheLengthRefreshTouchesOnlyItsPart) {

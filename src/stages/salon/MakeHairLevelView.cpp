@@ -1,0 +1,91 @@
+// The level list; see MakeHairLevelView.h.
+#include "stages/salon/MakeHairLevelView.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/TikoReaderManager.h"
+#include "core/TikoSDKManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "locks/TikoLockManager.h"
+#include "stages/salon/MakeHairLevelIconView.h"
+#include "stages/salon/MakeHairLevelTable.h"
+#include "stages/salon/MakeHairManager.h"
+
+using namespace engine;
+
+MakeHairLevelView* MakeHairLevelView::create() { return finishCreate(new (std::nothrow) MakeHairLevelView()); }
+
+std::string MakeHairLevelView::targetPicture(int level) { return "3/yangshi" + std::to_string(level) + ".png"; }
+
+void MakeHairLevelView::onRun() {
+    addGrayLayer();
+    Node* ui = TikoReaderManager::getNodeFromStudio("2_level.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
+    if (!ui) {
+        log("MakeHairLevelView: the level list did not load");
+        return;
+    }
+    setUINode(ui);
+    addChild(ui);
+    addLevelIcon();
+    TikoSDKManager::showInterstial();
+}
+
+namespace {
+
+// One level card: its target picture and as many of the three stars as it has earned.
+Node* levelCard(int level, int row) {
+    Node* card = TikoReaderManager::getNodeFromStudio("2_level_icon.csb", ALIGN_NONE, SCALE_NONE, 768, 1024);
+    if (!card) {
+        log("MakeHairLevelView: the card of level %d did not load", level);
+        return nullptr;
+    }
+    card->setTag(row);
+    if (auto* picture = dynamic_cast<Sprite*>(card->getChildByName("yangshi"))) {
+        if (Texture2D* texture = TextureCache::getInstance().addImage(MakeHairLevelView::targetPicture(level)))
+            picture->setTexture(texture);
+        else
+            log("MakeHairLevelView: no target picture for level %d", level);
+    }
+    const int stars = MakeHairManager::getInstance()->getScore(level);
+    if (Node* starRow = card->getChildByName("xing"))
+        for (int s = 1; s <= 3; ++s)
+            if (Node* star = starRow->getChildByName("xing" + std::to_string(s))) star->setVisible(stars >= s);
+    return card;
+}
+
+}  // namespace
+
+void MakeHairLevelView::addLevelIcon() {
+    Node* area = getUINode() ? getUINode()->getChildByName("quyu") : nullptr;
+    const float width = area ? area->getContentSize().width : 640.f;
+    std::vector<TikoListIconView*> rows;
+    for (int i = 0; i < kRows; ++i) {
+        const int left = 2 * i + 1;
+        MakeHairLevelIconView* row = MakeHairLevelIconView::create();
+        if (!row) continue;
+        row->setIsClickEffect(false);
+        row->setIconName("level");
+        row->setIconNum(left);
+        row->setListView(this);
+        Node* first = levelCard(left, i);
+        Node* second = levelCard(left + 1, i);
+        row->addMoreNode(first, second, Size(width, kRowHeight));
+        int level = left;
+        for (Node* card : {first, second}) {
+            Node* picture = card ? card->getChildByName("yangshi") : nullptr;
+            if (picture) {
+                picture->setTag(level);
+                TikoLockManager::getInstance()->addNodeLock(picture);
+            }
+            ++level;
+        }
+        row->retain();  // the list takes over this reference
+        rows.push_back(row);
+    }
+    addIconView(&rows, LIST_VERTICAL);
+    onRunEndSlideStart();
+}
