@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
                           {"home", SCENE_HOME, SCENE_MAP},
                           {"role", SCENE_SELECTROLE, SCENE_MAP},
                           {"map", SCENE_MAP, SCENE_HOME},
-                          {"salon", SCENE_MAKEHAIR, SCENE_MAP}};
+                          {"salon", SCENE_MAKEHAIR, SCENE_MAP},
+                          {"show", SCENE_SHOW, SCENE_MAP}};
     std::printf("%-5s %-9s %12s %12s %12s %8s\n", "page", "prefetch", "build ms", "build max", "longest max",
                 "misses");
     for (const Page& page : pages) {
