@@ -3,14 +3,20 @@
 // run loop, with the desktop host simulating the host's services on top. With --script it plays a
 // script in fixed 1/60 s frames against the scripted host and exits: 0 when
 // the script ran to its end, 2 naming the line that could not be read or
-// that named a node that is not shown.
+// that named a node that is not shown. With --random-play it plays a seeded
+// random player instead (play/RandomPlayer.h), writes what it played as a
+// script with --record, and exits 3 when a way back to the map got stuck and
+// 4 when a frame hung.
 #include <SDL2/SDL.h>
+#include <stdlib.h>  // mkdtemp for a random play's own store
+#include <time.h>    // clock_gettime for --timings
 
-#include <time.h>  // clock_gettime for --timings
-
+#include <chrono>  // a random play's wall time
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +32,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/Renderer.h"
+#include "play/FrameWatchdog.h"
+#include "play/RandomPlayer.h"
 #include "play/ScriptRunner.h"
 #include "play/TestHost.h"
 
@@ -62,13 +70,19 @@ struct Options {
     std::string shots;  // --script: relative shot and dump files go here
     bool timings = false;
     bool rewardNeverReports = false;  // the desktop host never reports the end of a rewarded video
+    double randomPlay = 0.0;  // seconds of game time for the random player; 0: none
+    std::string record;       // --random-play: the played script is written here
 };
+
+// A frame of a random play that runs this long on the wall clock is a hang.
+constexpr double kHangSeconds = 20.0;
 
 const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
-    "             [--timings] [--reward-never-reports]\n";
+    "             [--timings] [--reward-never-reports]\n"
+    "             [--random-play SECONDS [--record FILE]]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -131,12 +145,26 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.timings = true;
         } else if (a == "--reward-never-reports") {
             o.rewardNeverReports = true;
+        } else if (a == "--random-play" && hasValue) {
+            if (!toInt(argv[++i], 1, 1000000, n)) return bad("a number of seconds");
+            o.randomPlay = double(n);
+        } else if (a == "--record" && hasValue) {
+            o.record = argv[++i];
         } else {
             std::fputs(kUsage, stderr);
             return false;
         }
     }
-    if (o.host == HostKind::Default) o.host = o.script.empty() ? HostKind::Desktop : HostKind::Scripted;
+    if (o.randomPlay > 0.0 && !o.script.empty()) {
+        std::fputs("salon: --random-play and --script do not go together\n", stderr);
+        return false;
+    }
+    const bool scripted = !o.script.empty() || o.randomPlay > 0.0;
+    if (o.host == HostKind::Default) o.host = scripted ? HostKind::Scripted : HostKind::Desktop;
+    if (o.randomPlay > 0.0 && o.host != HostKind::Scripted) {
+        std::fputs("salon: --random-play plays against the scripted host\n", stderr);
+        return false;
+    }
     return true;
 }
 
@@ -208,6 +236,97 @@ void offerBackKey(DesktopHost* host, bool pressed) {
     if (!(host && host->handleKey(KeyCode::Back, pressed))) Director::getInstance()->handleKey(KeyCode::Back, pressed);
 }
 
+// The runner's hooks for a script or a random play: frames through the run
+// loop (window events pumped), touches and the back key through the desktop
+// host's overlays first, the scripted host's record of calls.
+ScriptRunner::Hooks scriptHooks(const TikoRunLoop::Hooks& loopHooks, Timings& timings, DesktopHost* desktop,
+                                TestHost* testHost, FrameWatchdog* watchdog) {
+    ScriptRunner::Hooks hooks;
+    hooks.step = [&loopHooks, &timings, watchdog] {
+        TikoRunLoop::pumpEvents(loopHooks, false);
+        TikoApp::stepFrame(ScriptRunner::kFrame);
+        timings.frameDone();
+        if (watchdog) watchdog->beat();
+    };
+    if (desktop) {
+        hooks.touch = [desktop](TouchPhase phase, const Vec2& p) { offerTouch(desktop, phase, p); };
+        hooks.backKey = [desktop](bool pressed) { offerBackKey(desktop, pressed); };
+        hooks.shot = [desktop](const std::string& path) { return desktop->saveFrame(path); };
+    }
+    if (testHost) hooks.hostCalls = [testHost] { return testHost->getCalls(); };
+    return hooks;
+}
+
+void printFrameStats(const Options& o, const ScriptRunner::FrameStats& stats) {
+    if (!o.timings) return;
+    std::printf("salon: %ld frames, frame time (update, draw and present) max %.2f ms (line %d), mean %.2f ms\n",
+                stats.frames, stats.maxMs, stats.maxFrameLine, stats.frames ? stats.totalMs / double(stats.frames) : 0.0);
+    for (const ScriptRunner::SlowFrame& f : stats.overBudget)
+        std::printf("salon: frame at %.3f s took %.2f ms (line %d)\n", f.time, f.ms, f.line);
+}
+
+// The random player for o.randomPlay seconds of game time: 0 when every way
+// back reached the map, 3 when one got stuck, 2 when a line could not be played.
+int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings& timings, TestHost* testHost) {
+    char what[160];
+    std::snprintf(what, sizeof what, "salon: random play, seed %u, %dx%d, safe top %d", o.seed, o.width, o.height,
+                  o.safeTop);
+    FrameWatchdog watchdog(kHangSeconds, what);
+    ScriptRunner runner(scriptHooks(loopHooks, timings, nullptr, testHost, &watchdog));
+    runner.setOutputDir(o.shots);
+
+    std::ofstream record;
+    if (!o.record.empty()) {
+        record.open(o.record, std::ios::binary | std::ios::trunc);
+        if (!record) {
+            std::fprintf(stderr, "salon: %s: cannot be written\n", o.record.c_str());
+            return 2;
+        }
+        record << "# random play: seed " << o.seed << ", " << o.width << "x" << o.height << ", safe top " << o.safeTop
+               << ", " << o.randomPlay << " s of game time\n"
+               << "# replay on a fresh store: d=$(mktemp -d); build/salon --headless --size " << o.width << "x"
+               << o.height << " --safe-top " << o.safeTop << " --seed " << o.seed
+               << " --data $d --pictures $d/pictures --script " << o.record << "\n";
+    }
+    RandomPlayer::Options options;
+    options.seed = o.seed;
+    options.seconds = o.randomPlay;
+    RandomPlayer player(runner, options, record.is_open() ? &record : nullptr);
+    long lineNumber = 0;
+    player.setLineObserver([&](const std::string& line) {
+        watchdog.setContext("line " + std::to_string(++lineNumber) + " '" + line + "' on " + RandomPlayer::describePage());
+    });
+    const auto wallStart = std::chrono::steady_clock::now();
+    const RandomPlayer::Result r = player.play();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const ScriptRunner::FrameStats& stats = runner.getFrameStats();
+    std::printf("%s: %.1f s of game time in %.1f s of wall time, %ld lines, %d ways back to the map (longest %.1f s),"
+                " slowest frame %.1f ms\n",
+                what, r.seconds, wall, r.lines, r.waysBack, r.longestWayBack, stats.maxMs);
+    std::string pages;
+    for (int i = 0; i < RandomPlayer::kPages; ++i) {
+        char one[48];
+        std::snprintf(one, sizeof one, "%s %s %.0f s", pages.empty() ? "" : ",", RandomPlayer::kPageNames[i],
+                      r.pageSeconds[i]);
+        pages += one;
+    }
+    std::printf("%s: time on the pages:%s\n", what, pages.c_str());
+    printFrameStats(o, stats);
+    const std::string script = o.record.empty() ? std::string("(no --record)") : o.record;
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "%s: a line could not be played: %s; the script: %s\n", what, r.error.c_str(),
+                     script.c_str());
+        return 2;
+    }
+    if (r.stuck) {
+        if (!o.shots.empty()) runner.shot("stuck.png");
+        std::fprintf(stderr, "%s: stuck: no way back to the map within %.0f s from %s; the script: %s\n", what,
+                     RandomPlayer::kWayBackLimit, r.stuckPage.c_str(), script.c_str());
+        return 3;
+    }
+    return 0;
+}
+
 int runGame(Options& o, const std::string& assets) {
     // Read the script first: a script that cannot be read starts nothing.
     std::vector<ScriptCommand> commands;
@@ -225,6 +344,18 @@ int runGame(Options& o, const std::string& assets) {
         commands = std::move(parsed.commands);
     }
 
+    // A random play starts on a fresh store of its own unless --data names one.
+    std::string ownData;
+    if (o.randomPlay > 0.0 && o.data.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "salon-random-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "salon: no folder for the store\n");
+            return 1;
+        }
+        ownData = o.data = pattern;
+    }
+    if (o.randomPlay > 0.0 && o.pictures.empty()) o.pictures = o.data + "/pictures";
+
     TestHost::Settings scripted;
     scripted.language = o.language;
     scripted.picturesDir = o.pictures;
@@ -240,7 +371,7 @@ int runGame(Options& o, const std::string& assets) {
     config.host = testHost.get();
     config.view = o.headless ? TikoApp::View::Headless : TikoApp::View::Window;
     // A script plays the same way every time unless --seed says otherwise.
-    config.seeded = o.seeded || !o.script.empty();
+    config.seeded = o.seeded || !o.script.empty() || o.randomPlay > 0.0;
     config.seed = o.seed;  // 1 unless --seed
     config.promoUrl = o.promoUrl;
     PlatformEvents::prepare();
@@ -269,24 +400,10 @@ int runGame(Options& o, const std::string& assets) {
     TikoApp::start();
 
     int status = 0;
-    if (!o.script.empty()) {
-        ScriptRunner::Hooks hooks;
-        hooks.step = [&] {
-            TikoRunLoop::pumpEvents(loopHooks, false);
-            TikoApp::stepFrame(ScriptRunner::kFrame);
-            timings.frameDone();
-        };
-        if (desktop) {
-            DesktopHost* d = desktop.get();
-            hooks.touch = [d](TouchPhase phase, const Vec2& p) { offerTouch(d, phase, p); };
-            hooks.backKey = [d](bool pressed) { offerBackKey(d, pressed); };
-            hooks.shot = [d](const std::string& path) { return d->saveFrame(path); };
-        }
-        if (testHost) {
-            TestHost* t = testHost.get();
-            hooks.hostCalls = [t] { return t->getCalls(); };
-        }
-        ScriptRunner runner(hooks);
+    if (o.randomPlay > 0.0) {
+        status = playRandomly(o, loopHooks, timings, testHost.get());
+    } else if (!o.script.empty()) {
+        ScriptRunner runner(scriptHooks(loopHooks, timings, desktop.get(), testHost.get(), nullptr));
         runner.setOutputDir(o.shots);
         std::string error;
         if (!runner.run(commands, &error)) {
@@ -294,13 +411,7 @@ int runGame(Options& o, const std::string& assets) {
             status = 2;
         }
         for (const std::string& file : runner.getWrittenFiles()) std::printf("saved %s\n", file.c_str());
-        const ScriptRunner::FrameStats& stats = runner.getFrameStats();
-        if (o.timings)
-            std::printf("salon: %ld frames, frame time (update, draw and present) max %.2f ms (line %d), mean %.2f ms\n",
-                        stats.frames, stats.maxMs, stats.maxFrameLine, stats.frames ? stats.totalMs / double(stats.frames) : 0.0);
-        if (o.timings)
-            for (const ScriptRunner::SlowFrame& f : stats.overBudget)
-                std::printf("salon: frame at %.3f s took %.2f ms (line %d)\n", f.time, f.ms, f.line);
+        printFrameStats(o, runner.getFrameStats());
     } else {
         if (o.frames < 0 && o.headless) o.frames = 180;
         TikoRunLoop::run(loopHooks, o.frames, o.headless);
@@ -319,6 +430,10 @@ int runGame(Options& o, const std::string& assets) {
     desktop.reset();
     TikoApp::shutdown();
     quitSdl();
+    if (!ownData.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(ownData, ignored);
+    }
     return status;
 }
 
