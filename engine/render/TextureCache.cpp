@@ -21,6 +21,11 @@
 namespace engine {
 namespace {
 
+// What a texture's pixels weigh: 4 bytes a pixel, as decoded.
+size_t pixelBytes(const Texture2D* texture) {
+    return size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+}
+
 // One picture being decoded by a worker. The fields below the mutex line are
 // shared with the worker; the rest belong to the main thread.
 struct PrefetchJob {
@@ -188,6 +193,12 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+size_t TextureCache::getCachedBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : textures_) bytes += pixelBytes(entry.second);
+    return bytes;
 }
 
 bool TextureCache::hasPicturesInFlight() const { return !prefetcher_->jobs.empty(); }
@@ -509,7 +520,7 @@ size_t TextureCache::getDownloadedBytes() {
             it = downloadedKeys_.erase(it);  // purged since
             continue;
         }
-        cached += size_t(texture->second->getPixelsWide()) * size_t(texture->second->getPixelsHigh()) * 4;
+        cached += pixelBytes(texture->second);
         ++it;
     }
     downloads_.cached = cached;

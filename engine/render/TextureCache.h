@@ -46,6 +46,9 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
+    // The pixel bytes of every texture the cache holds now (4 a pixel): what a
+    // page's pictures weigh, and what a purge gives back.
+    size_t getCachedBytes() const;
 
     // The decoder; the rendering layer installs the real one.
     void setLoader(Loader loader) { loader_ = std::move(loader); }

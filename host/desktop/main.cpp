@@ -72,6 +72,7 @@ struct Options {
     bool rewardNeverReports = false;  // the desktop host never reports the end of a rewarded video
     double randomPlay = 0.0;  // seconds of game time for the random player; 0: none
     std::string record;       // --random-play: the played script is written here
+    int drawEvery = 1;        // --random-play: draw one frame in this many (the game steps every one)
 };
 
 // A frame of a random play that runs this long on the wall clock is a hang.
@@ -82,7 +83,7 @@ const char* kUsage =
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
     "             [--timings] [--reward-never-reports]\n"
-    "             [--random-play SECONDS [--record FILE]]\n";
+    "             [--random-play SECONDS [--record FILE] [--draw-every N]]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -150,6 +151,9 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.randomPlay = double(n);
         } else if (a == "--record" && hasValue) {
             o.record = argv[++i];
+        } else if (a == "--draw-every" && hasValue) {
+            if (!toInt(argv[++i], 1, 1000, n)) return bad("a number of frames");
+            o.drawEvery = int(n);
         } else {
             std::fputs(kUsage, stderr);
             return false;
@@ -265,6 +269,22 @@ void printFrameStats(const Options& o, const ScriptRunner::FrameStats& stats) {
         std::printf("salon: frame at %.3f s took %.2f ms (line %d)\n", f.time, f.ms, f.line);
 }
 
+// Draws one frame in every `every` and lets the others go undrawn: the game
+// still steps each one, so a long random play covers more game time for the
+// same work of the software renderer.
+class SparseDrawing : public FrameRenderer {
+public:
+    SparseDrawing(FrameRenderer* inner, int every) : inner_(inner), every_(every) {}
+    void renderFrame(Scene* scene) override {
+        if (frame_++ % every_ == 0) inner_->renderFrame(scene);
+    }
+
+private:
+    FrameRenderer* inner_;
+    int every_;
+    long frame_ = 0;
+};
+
 // The random player for o.randomPlay seconds of game time: 0 when every way
 // back reached the map, 3 when one got stuck, 2 when a line could not be played.
 int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings& timings, TestHost* testHost) {
@@ -288,6 +308,9 @@ int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings&
                << o.height << " --safe-top " << o.safeTop << " --seed " << o.seed
                << " --data $d --pictures $d/pictures --script " << o.record << "\n";
     }
+    FrameRenderer* drawing = Director::getInstance()->getRenderer();
+    SparseDrawing sparse(drawing, o.drawEvery);
+    if (drawing && o.drawEvery > 1) Director::getInstance()->setRenderer(&sparse);
     RandomPlayer::Options options;
     options.seed = o.seed;
     options.seconds = o.randomPlay;
@@ -298,11 +321,12 @@ int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings&
     });
     const auto wallStart = std::chrono::steady_clock::now();
     const RandomPlayer::Result r = player.play();
+    Director::getInstance()->setRenderer(drawing);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const ScriptRunner::FrameStats& stats = runner.getFrameStats();
     std::printf("%s: %.1f s of game time in %.1f s of wall time, %ld lines, %d ways back to the map (longest %.1f s),"
-                " slowest frame %.1f ms\n",
-                what, r.seconds, wall, r.lines, r.waysBack, r.longestWayBack, stats.maxMs);
+                " slowest frame %.1f ms, one frame in %d drawn\n",
+                what, r.seconds, wall, r.lines, r.waysBack, r.longestWayBack, stats.maxMs, o.drawEvery);
     std::string pages;
     for (int i = 0; i < RandomPlayer::kPages; ++i) {
         char one[48];

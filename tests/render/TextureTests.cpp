@@ -166,15 +166,18 @@ TEST_F(TextureTest, CacheLoadsOncePerPathAndPurgesWhatNobodyHolds) {
     ASSERT_NE(cache.addImage(dropped), nullptr);
     AutoreleasePool::getInstance().drain();
     EXPECT_EQ(cache.getTextureCount(), 2u);
+    EXPECT_EQ(cache.getCachedBytes(), (4u * 4u + 2u * 2u) * 4u);
 
     Director::getInstance()->purgeCachedData();  // the cache's purge is one of the director's hooks
     EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(cache.getCachedBytes(), 4u * 4u * 4u) << "a purge gives the bytes back";
     EXPECT_EQ(cache.getTextureForKey(dropped), nullptr);
     EXPECT_EQ(cache.getTextureForKey(kept), a);
 
     holder->release();
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureCount(), 0u);
+    EXPECT_EQ(cache.getCachedBytes(), 0u);
 }
 
 TEST_F(TextureTest, PicturesFromMemoryAreCachedUnderTheirKey) {
