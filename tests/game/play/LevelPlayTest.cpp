@@ -4,10 +4,13 @@
 // confirmed and sprayed, the stars landing on the result, and the result's
 // way on. The script is built from the steps a stylist takes, so the three
 // plays differ only in what they leave out.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DriverFixture.h"
+#include "core/TouchArea.h"
+#include "stages/salon/MakeHairView.h"
 #include "engine/storage/KeyValueStore.h"
 #include "stages/salon/MakeHairManager.h"
 #include "state/TikoData.h"
@@ -153,6 +156,42 @@ TEST_F(LevelPlayTest, APlayOfSevenLeavesTheStoredStarsAlone) {
     play(LevelScript().toLevelList().text);
     EXPECT_NE(driver.find("@icon1/xing/xing2"), nullptr) << "the stars came back from the store";
     EXPECT_EQ(driver.find("@icon1/xing/xing3"), nullptr);
+}
+
+// The corner picture sits in the band left of the girl, at every window
+// shape: clear of her hair at every length, the confirm button, the shelf and
+// the item list.
+TEST_F(LevelPlayTest, TheCornerPictureKeepsClearOfTheHairAndTheTools) {
+    struct Window {
+        int width, height, safeTop;
+    };
+    for (const Window& w : {Window{768, 1024, 0}, Window{1080, 2400, 80}, Window{1024, 1024, 0}}) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        driver.stop();
+        GameDriver::Options o = options(true);
+        o.width = w.width;
+        o.height = w.height;
+        o.safeTop = w.safeTop;
+        ASSERT_TRUE(driver.start(o));
+        play(LevelScript().toLevelOne().text + "tap @ranseji\nwait 0.7\n");  // the colour list open too
+        engine::Node* corner = driver.find("@yangshi/yangshi");
+        ASSERT_NE(corner, nullptr);
+        const engine::Rect box = TouchArea::windowBox(corner);
+        EXPECT_GE(box.getMinX(), 0.f);
+        EXPECT_LE(box.getMaxY(), float(w.height - w.safeTop));
+        auto* page = dynamic_cast<MakeHairView*>(TikoMainLayer::getInstance()->getUINode());
+        ASSERT_NE(page, nullptr);
+        std::vector<std::pair<std::string, engine::Node*>> keepClear;
+        page->forEachHair([&](engine::Node* hair) { keepClear.emplace_back("hair " + hair->getName(), hair); });
+        keepClear.emplace_back("sure", page->getChildOfUI("sure"));
+        for (const char* path : {"@=2/tool_bg.png", "@=2/list_bg.png", "@ranseji"})
+            keepClear.emplace_back(path, driver.find(path));
+        for (const auto& [what, node] : keepClear) {
+            SCOPED_TRACE(what);
+            ASSERT_NE(node, nullptr);
+            EXPECT_FALSE(box.intersectsRect(TouchArea::windowBox(node)));
+        }
+    }
 }
 
 }  // namespace
