@@ -29,10 +29,17 @@ void fadeGray(Node* view, uint8_t to) {
     }
 }
 
-// One full turn in two halves, then the step that ends the move.
-FiniteTimeAction* turnThen(FiniteTimeAction* end) {
-    return Sequence::create(RotateTo::create(MakeHairYangShiView::kHalfTurn, 180.f),
-                            RotateTo::create(MakeHairYangShiView::kHalfTurn, 360.f), end);
+// The big picture's one move: the page dims or brightens, the corner
+// picture hides, and the big one goes to a place and a size while it turns
+// once, then end runs. On its way it takes no taps (the marking opacity).
+void moveBig(Node* view, Node* corner, Node* big, const Vec2& to, float scale, uint8_t dim, FiniteTimeAction* end) {
+    fadeGray(view, dim);
+    corner->setVisible(false);
+    big->stopAllActions();
+    big->setOpacity(MakeHairYangShiView::kMovingOpacity);
+    const float time = MakeHairYangShiView::kMoveTime, half = MakeHairYangShiView::kHalfTurn;
+    big->runAction(Spawn::create(Spawn::create(MoveTo::create(time, to), ScaleTo::create(time, scale)),
+                                 Sequence::create(RotateTo::create(half, 180.f), RotateTo::create(half, 360.f), end)));
 }
 
 }  // namespace
@@ -70,42 +77,29 @@ void MakeHairYangShiView::addFeiRuAction() {
     Node* corner = getCorner();
     Node* big = getBig();
     if (!corner || !big) return;
-    fadeGray(this, 0);
-    corner->setVisible(false);
-    big->stopAllActions();
-    // On its way it takes no taps either: only the corner picture, once shown, brings it back.
-    big->setOpacity(kMovingOpacity);
     WeakPtr<MakeHairYangShiView> self(this);
-    big->runAction(Spawn::create(
-        Spawn::create(MoveTo::create(kMoveTime, corner->getPosition()), ScaleTo::create(kMoveTime, kCornerScale)),
-        turnThen(CallFunc::create([self] {
-            MakeHairYangShiView* view = self.get();
-            Node* c = view ? view->getCorner() : nullptr;
-            Node* b = view ? view->getBig() : nullptr;
-            if (!c || !b) return;
-            c->setVisible(true);
-            b->setPosition(view->getHomePosition());
-            b->setVisible(false);
-        }))));
+    moveBig(this, corner, big, corner->getPosition(), kCornerScale, 0, CallFunc::create([self] {
+                MakeHairYangShiView* view = self.get();
+                Node* c = view ? view->getCorner() : nullptr;
+                Node* b = view ? view->getBig() : nullptr;
+                if (!c || !b) return;
+                c->setVisible(true);
+                b->setPosition(view->getHomePosition());
+                b->setVisible(false);
+            }));
 }
 
 void MakeHairYangShiView::addTanChuAction() {
     Node* corner = getCorner();
     Node* big = getBig();
     if (!corner || !big) return;
-    fadeGray(this, 255);
-    corner->setVisible(false);
-    big->stopAllActions();
     big->setVisible(true);
-    big->setOpacity(kMovingOpacity);
     big->setPosition(corner->getPosition());
     big->setScale(kCornerScale);
     WeakPtr<Node> weak(big);
-    big->runAction(Spawn::create(
-        Spawn::create(MoveTo::create(kMoveTime, home_), ScaleTo::create(kMoveTime, 1.f)),
-        turnThen(CallFunc::create([weak] {
-            if (Node* b = weak.get()) b->setOpacity(255);
-        }))));
+    moveBig(this, corner, big, home_, 1.f, 255, CallFunc::create([weak] {
+                if (Node* b = weak.get()) b->setOpacity(255);
+            }));
 }
 
 bool MakeHairYangShiView::onTouchBegan(Touch* touch, Event*) {

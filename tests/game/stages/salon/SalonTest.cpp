@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WearTarget.h"
 #include "core/TikoButtonLayer.h"
 #include "core/LoadingView.h"
 #include "core/TikoEffectLayer.h"
@@ -66,17 +67,16 @@ protected:
         ASSERT_NE(box, nullptr);
         advance(3.f);  // the glimpse of every page, back to page 1
     }
-    MakeHairModelView* modeView() const {
+    // The page's child of that class (its pop-ups), null when none.
+    template <class T>
+    T* popUp() const {
         for (Node* c : page->getChildren())
-            if (auto* m = dynamic_cast<MakeHairModelView*>(c)) return m;
+            if (auto* found = dynamic_cast<T*>(c)) return found;
         return nullptr;
     }
+    MakeHairModelView* modeView() const { return popUp<MakeHairModelView>(); }
 
-    MakeHairLevelView* levelView() const {
-        for (Node* c : page->getChildren())
-            if (auto* l = dynamic_cast<MakeHairLevelView*>(c)) return l;
-        return nullptr;
-    }
+    MakeHairLevelView* levelView() const { return popUp<MakeHairLevelView>(); }
     // A card of the level list ("icon1" left, "icon2" right) in row i.
     Node* levelCard(int row, const char* card) const {
         MakeHairLevelView* list = levelView();
@@ -98,28 +98,8 @@ protected:
         ASSERT_NE(levelView(), nullptr);
     }
 
-    MakeHairYangShiView* targetView() const {
-        for (Node* c : page->getChildren())
-            if (auto* t = dynamic_cast<MakeHairYangShiView*>(c)) return t;
-        return nullptr;
-    }
-    MakeHairPingFenView* resultView() const {
-        for (Node* c : page->getChildren())
-            if (auto* r = dynamic_cast<MakeHairPingFenView*>(c)) return r;
-        return nullptr;
-    }
-    // Dresses the girl in TikoData exactly as the level's target.
-    static void wearTarget(int level) {
-        const MAKEHAIR_TARGET* target = getMakeHairTarget(level);
-        ASSERT_NE(target, nullptr);
-        TikoData* data = TikoData::getInstance();
-        data->setToufa(target->toufa);
-        data->setDressXiangLian(target->DressXiangLian);
-        data->setDressErHuan(target->DressErHuan);
-        data->setDressTouShi(target->DressTouShi);
-        data->setDressLianYiQun(target->DressLianYiQun);
-        data->setSelectRole(target->SelectRole);
-    }
+    MakeHairYangShiView* targetView() const { return popUp<MakeHairYangShiView>(); }
+    MakeHairPingFenView* resultView() const { return popUp<MakeHairPingFenView>(); }
     // Level 1 styled, confirmed and sprayed: the result opens.
     MakeHairPingFenView* finishLevelOne(void (*change)(TikoData*) = nullptr) {
         choose("level");
@@ -130,6 +110,13 @@ protected:
         page->removeTool1();
         advance(MakeHairView::kBoxSlideTime + 0.01f);
         return resultView();
+    }
+    // The stars the result shows, as "123"-style text.
+    static std::string resultStars(MakeHairPingFenView* result) {
+        std::string out;
+        for (int s = 1; s <= 3; ++s)
+            if (result->getChildOfUi("xing" + std::to_string(s))->isVisible()) out += std::to_string(s);
+        return out;
     }
     static std::string starsOf(Node* card) {
         std::string out;
@@ -823,10 +810,7 @@ TEST_F(SalonTest, ThePerfectLookStampsThreeStarsOnTheResultsTimeline) {
         SCOPED_TRACE(m.at);
         advance(m.at - now);
         now = m.at;
-        std::string stars;
-        for (int s = 1; s <= 3; ++s)
-            if (result->getChildOfUi("xing" + std::to_string(s))->isVisible()) stars += std::to_string(s);
-        EXPECT_EQ(stars, m.stars);
+        EXPECT_EQ(resultStars(result), m.stars);
         EXPECT_EQ(again->isVisible(), m.again);
         EXPECT_EQ(next->isVisible(), m.next);
         EXPECT_EQ(played("gaizhang.mp3") - thuds, m.thuds);
@@ -849,8 +833,8 @@ TEST_F(SalonTest, AgainLeadsToTheSalonBehindTheCoverAndKeepsTheNewStars) {
     MakeHairManager::getInstance()->setScore(1, 3);
     MakeHairPingFenView* result = finishLevelOne([](TikoData* d) { d->setDressErHuan(11); });
     ASSERT_NE(result, nullptr);
-    advance(1.2f);
-    EXPECT_EQ(result->getChildOfUi("xing3")->isVisible(), false);
+    advance(2.f);
+    EXPECT_EQ(resultStars(result), "12");
     EXPECT_EQ(MakeHairManager::getInstance()->getScore(1), 2) << "the new score replaces the higher one";
     tapNode(result->getChildOfUi("again"));
     page = nullptr;
@@ -895,10 +879,7 @@ TEST_F(SalonTest, AResultWithoutASnapshotOrWithABadLevelStillOpens) {
         EXPECT_EQ(result->getChildOfUi("save")->getChildrenCount(), c.snapshot ? 1u : 0u);
         EXPECT_EQ(result->getChildOfUi("yangshi")->isVisible(), c.level == 1) << "no other level's card";
         advance(2.f);
-        std::string stars;
-        for (int s = 1; s <= 3; ++s)
-            if (result->getChildOfUi("xing" + std::to_string(s))->isVisible()) stars += std::to_string(s);
-        EXPECT_EQ(stars, c.stars);
+        EXPECT_EQ(resultStars(result), c.stars);
         EXPECT_TRUE(result->getChildOfUi("next")->isVisible());
         EXPECT_EQ(KeyValueStore::getInstance().contains(TikoLocalManager::getHairScoreKey(1)), c.level == 1);
         result->removeFromParent();
