@@ -251,6 +251,11 @@ void MakeHairView::removeTool1() {
                                               return;
                                           }
                                           if (MakeHairPingFenView* result = MakeHairPingFenView::create()) {
+                                              // The result shows the target itself; the corner picture
+                                              // under it stops answering taps.
+                                              for (Node* child : page->getChildren())
+                                                  if (auto* target = dynamic_cast<MakeHairYangShiView*>(child))
+                                                      target->clearEvent(true);
                                               page->addSUINode(result, ADD_UI_NODE);
                                               return;
                                           }

@@ -793,6 +793,11 @@ TEST_F(SalonTest, ThePerfectLookStampsThreeStarsOnTheResultsTimeline) {
     EXPECT_LE(fitted.height, MakeHairPingFenView::kFrameH + 0.01f);
     EXPECT_FLOAT_EQ(snapshot->getScaleX(), snapshot->getScaleY()) << "never stretched";
 
+    MakeHairYangShiView* target = targetView();
+    ASSERT_NE(target, nullptr);
+    tapNode(target->getCorner());
+    EXPECT_FALSE(target->getBig()->isVisible()) << "under the result the corner picture stays put";
+
     const int thuds = played("gaizhang.mp3");
     tapNode(again);  // not shown yet: nothing happens
     // (time since opening, stars shown, "again", "next", thuds so far)
