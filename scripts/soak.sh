@@ -3,11 +3,12 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan, as
 # scripts/test.sh builds it), one hour of random play in all by default,
 # split over many seeds and the three window shapes (768x1024, 1080x2400 with
-# a 80-point cut-out, 1024x1024), several runs at a time. Each run must end
+# a 80-point cut-out, 1024x1024), several runs at a time, drawing one frame in
+# four on Mesa's software GL (the game steps every frame). Each run must end
 # without a crash, a sanitizer report or a hung frame, and every way back to
 # the map (every 45 s of play and at the end) must get there within 30 s.
 #
-#   bash scripts/soak.sh [--minutes M] [--seeds N] [--first-seed S] [--jobs J] [--out DIR]
+#   bash scripts/soak.sh [--minutes M] [--seeds N] [--first-seed S] [--jobs J] [--draw-every F] [--out DIR]
 #
 # Every run leaves its log and the script it played in DIR (build-asan/soak-long
 # by default); a failed run's script replays it (its first lines say how).
@@ -19,6 +20,7 @@ minutes=60
 seeds=24
 first=1
 jobs=$(nproc)
+draw=4
 out=build-asan/soak-long
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -26,8 +28,10 @@ while [ $# -gt 0 ]; do
         --seeds) seeds=$2; shift 2 ;;
         --first-seed) first=$2; shift 2 ;;
         --jobs) jobs=$2; shift 2 ;;
+        --draw-every) draw=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
-        *) echo "usage: bash scripts/soak.sh [--minutes M] [--seeds N] [--first-seed S] [--jobs J] [--out DIR]" >&2
+        *) echo "usage: bash scripts/soak.sh [--minutes M] [--seeds N] [--first-seed S] [--jobs J] [--draw-every F]" \
+                "[--out DIR]" >&2
            exit 2 ;;
     esac
 done
@@ -58,11 +62,11 @@ one_run() {  # seed size top
     local seed=$1 size=$2 top=$3 name="$2-seed$1"
     local start=$SECONDS
     timeout -s KILL "$limit" "$out/salon" --headless --size "$size" --safe-top "$top" --seed "$seed" \
-        --random-play "$seconds" --record "$out/$name.txt" > "$out/$name.log" 2>&1
+        --random-play "$seconds" --draw-every "$draw" --record "$out/$name.txt" > "$out/$name.log" 2>&1
     echo "$? $(( SECONDS - start ))" > "$out/$name.status"
 }
 export -f one_run
-export out seconds limit
+export out seconds limit draw
 
 wall_start=$SECONDS
 for ((i = 0; i < seeds; ++i)); do
