@@ -49,12 +49,12 @@ constexpr HostReply kHostReplies[] = {
 
 // The way back tries these in order, the first shown one each time: what
 // closes a pop-up (dialogs, the show page's guess-you-like strip, the rating
-// prompt), the button layer's way to the map, then what moves each
-// page of the start on (consent, home, role choice, the salon's mode choice
-// and level list), and the next button of a finished stage.
+// prompt), a next (the level result's, a finished stage's), the button
+// layer's way to the map, then what moves each page of the start on
+// (consent, home, role choice, the salon's mode choice).
 constexpr const char* kWayBack[] = {
-    "close", "btn_close", "quxiao", "=mainbtn_map.png", "=mainbtn_set_on.png", "di/agree", "start", "sure",
-    "ren#2/shenti", "free", "=mainbtn_next.png",
+    "close", "btn_close", "quxiao", "next", "=mainbtn_map.png", "=mainbtn_set_on.png", "di/agree", "start", "sure",
+    "ren#2/shenti", "free",
 };
 
 

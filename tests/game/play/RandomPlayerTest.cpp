@@ -64,6 +64,10 @@ TEST_F(RandomPlayerTest, TheWayBackReachesTheMapFromEveryPage) {
         {"wash, a tool held", toMap + "tap @step#1\nwait 4\ndown @niezi\nmove @niezi +0,40\nmove @niezi +0,100\nwait 1"},
         {"salon mode choice", toSalon},
         {"level list", toSalon + "tap @level\nwait 2", "yangshi#1"},
+        {"level play", toSalon + "tap @level\nwait 2\ntap @icon1/yangshi#1\nwait 3.6", "jiandao"},
+        {"level result", toSalon + "tap @level\nwait 2\ntap @icon1/yangshi#1\nwait 3.6\ntap @sure\nwait 0.7\n"
+                                   "drag @dingxingji @dingxingji +0,300 0.5\nwait 2.6",
+         "again"},
         {"salon, colour list",
          toSalon + "tap @free\nwait 3.5\ndrag @=2/tool_bg.png +250,0 @=2/tool_bg.png -250,0 0.3\nwait 0.6\n"
                    "tap @ranseji\nwait 0.7"},
