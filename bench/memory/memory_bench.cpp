@@ -13,9 +13,8 @@
 // memory never shows up in the next one's figures.
 //
 //   memory_bench [--seconds S] [--page NAME] [--renderer gl|software]
-#include <sys/resource.h>  // getrusage for the peak resident size
 #include <sys/wait.h>
-#include <unistd.h>        // fork, execv, pipe, sysconf
+#include <unistd.h>  // fork, execv, pipe
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,14 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGame.h"
+#include "ProcessMemory.h"
 #include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/storage/KeyValueStore.h"
-#include "play/TestHost.h"
 
 namespace {
 
@@ -49,20 +48,8 @@ constexpr const char* kRenderers[] = {"gl", "software"};
 
 // --- In the child: one page on one renderer ---------------------------------------------
 
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // kilobytes on Linux
-}
+using processmemory::peakKb;
+using processmemory::residentKb;
 
 struct Sample {
     long rssKb = 0;
@@ -86,34 +73,13 @@ void stepSeconds(double seconds) {
 // Prints "page renderer rss1 rss60 peak tex1 rt1 gpu1 tex60 rt60 gpu60 grows description", where
 // grows is 1 when a count rose in the second half of the time.
 int runChild(const Page& page, double seconds) {
-    engine::setLogSink([](const std::string&) {});
-    std::string data = (std::filesystem::temp_directory_path() / "salon-memory-XXXXXX").string();
-    if (!::mkdtemp(data.data())) return 1;
-    if (page.scene != SCENE_NONE) {
-        TikoApp::useIdentity();  // the store's file name is the game's
-        engine::KeyValueStore store;
-        store.open(data);
-        store.setBool("yinsi_agree", true);
-    }
-    TestHost host;
-    TikoApp::Config c;
-    c.assetRoot = SALON_ASSET_TREE;
-    c.dataDir = data;
-    c.host = &host;
-    c.view = TikoApp::View::Headless;
-    c.seeded = true;
-    if (!TikoApp::open(c)) {
-        std::fprintf(stderr, "memory_bench: no headless view\n");
-        return 1;
-    }
-    TikoApp::start();
+    HeadlessGame game;
+    if (!game.open("memory_bench", page.scene != SCENE_NONE)) return 1;
     TikoApp::stepFrame();  // the first page: consent, or logo with consent stored
     if (page.scene != SCENE_NONE && page.scene != SCENE_LOGO)
         TikoScreenManager::getInstance()->changeScene(page.scene, false);
     if (TikoMainLayer::getInstance()->getChildrenCount() == 0) {
         std::printf("%s none\n", page.name);  // the game has no such page (yet)
-        TikoApp::shutdown();
-        std::filesystem::remove_all(data);
         return 0;
     }
     stepSeconds(1.0);
@@ -130,8 +96,6 @@ int runChild(const Page& page, double seconds) {
                 first.targets, first.gpu, last.textures, last.targets, last.gpu, int(countsGrow),
                 r ? r->getDescription().c_str() : "none");
     std::fflush(stdout);
-    TikoApp::shutdown();
-    std::filesystem::remove_all(data);
     return 0;
 }
 

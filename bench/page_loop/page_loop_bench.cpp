@@ -11,17 +11,18 @@
 // second loop (the first loop is when every picture and tune is met first).
 //
 //   page_loop_bench [--changes N] [--size WxH] [--safe-top N] [--verbose]
-#include <sys/resource.h>  // getrusage: the peak resident size
-#include <unistd.h>        // sysconf
+#include <stdlib.h>  // mkdtemp, setenv
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "HeadlessGame.h"
+#include "ProcessMemory.h"
 #include "app/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/Log.h"
@@ -56,20 +57,8 @@ const Change kLoop[] = {
 };
 constexpr int kLoopLength = int(sizeof kLoop / sizeof kLoop[0]);
 
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using processmemory::peakKb;
+using processmemory::residentKb;
 
 struct Sample {
     int change = 0;
@@ -113,33 +102,8 @@ int main(int argc, char** argv) {
         }
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::setLogSink([](const std::string&) {});
-
-    std::string data = (std::filesystem::temp_directory_path() / "salon-page-loop-XXXXXX").string();
-    if (!::mkdtemp(data.data())) return 1;
-    TikoApp::useIdentity();  // the store's file name is the game's
-    {
-        engine::KeyValueStore store;
-        store.open(data);
-        store.setBool("yinsi_agree", true);
-    }
-    TestHost::Settings hostSettings;
-    hostSettings.picturesDir = data + "/pictures";
-    TestHost host(hostSettings);
-    TikoApp::Config c;
-    c.width = width;
-    c.height = height;
-    c.safeTop = safeTop;
-    c.assetRoot = SALON_ASSET_TREE;
-    c.dataDir = data;
-    c.host = &host;
-    c.view = TikoApp::View::Headless;
-    c.seeded = true;
-    if (!TikoApp::open(c)) {
-        std::fprintf(stderr, "page_loop_bench: no headless view\n");
-        return 1;
-    }
-    TikoApp::start();
+    HeadlessGame game;
+    if (!game.open("page_loop_bench", true, width, height, safeTop)) return 1;
     ScriptRunner runner;
     std::string error;
     if (!runner.runText("wait 0.2\nhost splash-close\nwait 3.4", &error) ||
@@ -208,7 +172,5 @@ int main(int argc, char** argv) {
     std::printf("process peak RSS %.1f MB; worst drift from loop 2 to loop %d: RSS %.2f %%, texture cache %.2f %% -> %s\n",
                 mb(double(peakKb())), lastLoop + 1, worstRss, worstCache,
                 worstRss <= 5.0 && worstCache <= 5.0 ? "flat (within 5 %)" : "NOT FLAT");
-    TikoApp::shutdown();
-    std::filesystem::remove_all(data);
     return 0;
 }
