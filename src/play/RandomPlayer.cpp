@@ -57,14 +57,6 @@ constexpr const char* kWayBack[] = {
     "ren#2/shenti", "free",
 };
 
-
-}  // namespace
-
-const char* const RandomPlayer::kPageNames[RandomPlayer::kPages] = {"consent", "logo", "home", "role",
-                                                                   "map",     "wash", "salon", "show"};
-
-namespace {
-
 double gameTime() { return Director::getInstance()->getTotalTime(); }
 
 // A window point as a script writes it; a finger never leaves the window.
@@ -131,6 +123,9 @@ std::vector<std::string> shownModals() {
 
 }  // namespace
 
+const char* const RandomPlayer::kPageNames[RandomPlayer::kPages] = {"consent", "logo", "home", "role",
+                                                                   "map",     "wash", "salon", "show"};
+
 RandomPlayer::RandomPlayer(ScriptRunner& runner, const Options& options, std::ostream* record)
     : runner_(runner), options_(options), record_(record), rng_(options.seed) {}
 
@@ -172,6 +167,8 @@ std::vector<RandomPlayer::Target> RandomPlayer::targets() const {
             const bool named = !node->getName().empty() && node->getName() != TouchArea::kMarkName;
             if (item || hasTouchArea(node))
                 weight = 6.f;
+            else if (named && node->getTag() != Node::INVALID_TAG)
+                weight = 4.f;  // pages tell their controls apart by tag: the map's steps, the girls, the levels
             else if (named)
                 weight = NodePath::pictureOf(node).empty() ? 1.f : 2.f;
             else if (!NodePath::pictureOf(node).empty())

@@ -1,12 +1,13 @@
 // A random player for soak runs: from a seed it makes up play-script lines
 // one at a time against the page on screen now, and plays each at once
-// through the script runner. Taps and drags go mostly to the page's named
-// controls (picture buttons, widened controls, named layout nodes), the rest
-// to random points; swipes, the back key, waits of every length and host
-// callbacks in any order come between, duplicates and impossible ones
-// included (a completion with no video asked for, splash-close again, an
-// app list of junk); and as a host does, it mostly answers what the game asks
-// for (the splash closes, a video ends), late, twice or never. Every so often, and at the end, it plays the way back:
+// through the script runner. Taps and drags go mostly to the page's controls
+// (picture buttons and widened controls first, then tagged and named layout
+// nodes), the rest to random points; swipes, the back key, waits of every
+// length and host callbacks in any order come between, duplicates and
+// impossible ones included (a completion with no video asked for,
+// splash-close again, an app list of junk); and as a host does, it mostly
+// answers what the game asks for (the splash closes, a video ends), late,
+// twice or never. Every so often, and at the end, it plays the way back:
 // from whatever is on screen, touches and the back key must bring the map
 // within kWayBackLimit seconds of game time, or the run is stuck.
 //
