@@ -21,7 +21,6 @@ constexpr const char* kEffectTickKey = "updateEffect";
 constexpr const char* kGrayLayerName = "grayLayer";
 constexpr float kEffectTick = 0.05f;
 constexpr int kEffectTicksBetweenSounds = 10;
-constexpr int kPopUpZ = 100;
 constexpr float kPopTime = 0.5f;       // the whole UI node, and the first panel
 constexpr float kPanelTime = 0.3f;     // every other panel
 constexpr float kPanelStagger = 0.15f;

@@ -32,6 +32,7 @@ enum ADD_UI_TYPE : int {
 class TikoBaseView : public engine::Node {
 public:
     static constexpr const char* kShadowName = "yingzi";  // a tool's shadow, a sibling with the tool's tag
+    static constexpr int kPopUpZ = 100;                   // where addSUINode puts a pop-up
 
     static TikoBaseView* create();  // autoreleased; null when building fails
 

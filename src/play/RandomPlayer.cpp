@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/LoadingView.h"
+#include "core/TikoBaseView.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
@@ -121,6 +122,32 @@ std::vector<std::string> shownModals() {
     return found;
 }
 
+// The pop-up on top, if any: a modal view anywhere, a view on the UI layer,
+// or a page's own pop-up (added above its content, as the salon's mode
+// choice, level list and result are). Null when the page itself is on top.
+Node* topPopUp() {
+    Node* main = TikoMainLayer::getInstance();
+    Node* uiLayer = TikoUiLayer::getInstance();
+    auto isPopUp = [&](Node* node) {
+        if (!dynamic_cast<TikoBaseView*>(node) || node == uiLayer) return false;
+        if (dynamic_cast<TikoUIView*>(node) || node->getParent() == uiLayer) return true;
+        Node* page = node->getParent();
+        return page && page->getParent() == main && node->getLocalZOrder() >= TikoBaseView::kPopUpZ;
+    };
+    Node* top = nullptr;
+    // Draw order, as NodePath::find walks: the last one found is drawn on top.
+    std::function<void(Node*)> walk = [&](Node* node) {
+        if (!node->isVisible()) return;
+        const auto& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i]);
+        if (isPopUp(node)) top = node;
+        for (; i < children.size(); ++i) walk(children[i]);
+    };
+    if (Node* scene = Director::getInstance()->getRunningScene()) walk(scene);
+    return top;
+}
+
 }  // namespace
 
 const char* const RandomPlayer::kPageNames[RandomPlayer::kPages] = {"consent", "logo", "home", "role",
@@ -151,7 +178,7 @@ std::string RandomPlayer::describePage() {
     return text;
 }
 
-std::vector<RandomPlayer::Target> RandomPlayer::targets() const {
+std::vector<RandomPlayer::Target> RandomPlayer::targets() {
     std::vector<Target> all;
     const Rect window = windowRect();
     const float windowArea = window.size.width * window.size.height;
@@ -177,7 +204,12 @@ std::vector<RandomPlayer::Target> RandomPlayer::targets() const {
         }
         for (Node* child : node->getChildren()) walk(child, insideItem || item);
     };
-    if (Node* scene = Director::getInstance()->getRunningScene()) walk(scene, false);
+    // Mostly the pop-up on top, where a child's eye goes; now and then anywhere, over the page beneath too.
+    Node* popUp = topPopUp();
+    if (popUp && chance(0.85f))
+        walk(popUp, false);
+    else if (Node* scene = Director::getInstance()->getRunningScene())
+        walk(scene, false);
     return all;
 }
 

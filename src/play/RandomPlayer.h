@@ -75,7 +75,7 @@ private:
         float weight = 0.f;  // how much more often than a random point it is touched
         std::string label;   // its name#tag or picture, for the comment
     };
-    std::vector<Target> targets() const;
+    std::vector<Target> targets();  // the pop-up on top's, mostly; else the whole screen's
     const Target* pickTarget(const std::vector<Target>& all);
     engine::Vec2 pointIn(const engine::Rect& box);
     engine::Vec2 randomPoint();
