@@ -184,6 +184,9 @@ int main(int argc, char** argv) {
                     percentile(p->ms, 0.5), percentile(p->ms, 0.95), percentile(p->ms, 1.0), over(p->ms),
                     percentile(p->cpu, 0.5), percentile(p->cpu, 0.95), percentile(p->cpu, 1.0), over(p->cpu));
     }
+    std::printf("\"save\" frames in order, main-thread cpu ms:");
+    for (double ms : save.cpu) std::printf(" %.1f", ms);
+    std::printf("\n");
     std::printf("press of \"photo\" to the file written: median %.0f ms, max %.0f ms\n", percentile(writeMs, 0.5),
                 percentile(writeMs, 1.0));
     size_t files = 0;

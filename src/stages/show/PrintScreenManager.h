@@ -1,8 +1,8 @@
 // Takes the picture of the screen that the saved-picture pop-up shows, and
 // writes it to the file the host names for the device's pictures.
 //
-// Design note: the pixels are copied from the capture on the main thread and
-// encoded on a worker thread, so a 1080 x 2400 PNG costs no frame; the file
+// Design note: the pixels are read back from the capture on the main thread
+// as soon as it is drawn, and encoded on a worker thread, so a 1080 x 2400 PNG costs no frame; the file
 // is written beside its target under a temporary name, flushed and renamed,
 // so a kill or a full disk leaves no torn PNG. The host is told 0.3 s after
 // each press of "photo", and only once the file really is there.
@@ -32,6 +32,10 @@ public:
     // drawn). The capture is window-sized, kept for the process and reused;
     // null when no render target could be made.
     engine::RenderTexture* printScreen();
+    // Makes the window-sized target and its GPU copy ahead of the first
+    // picture (the show page asks soon after it comes in), so the frame of
+    // "save" does not pay for them. False when no target could be made.
+    bool prepareCapture();
     void savePrintScreen();       // mode 1 (device pictures), then beginSavePrintScreen
     void beginSavePrintScreen();  // writes the capture once, tells the host 0.3 s later
     void savePrintScreening();    // hands the written file to the host by the mode
@@ -57,6 +61,7 @@ private:
     engine::RenderTexture* capture_ = nullptr;  // retained; kept for the life of the process
     bool saved_ = false;                        // the current capture has been (or is being) written
     int mode_ = kModeSavePictures;
+    std::shared_ptr<const engine::Image> pixels_;  // the current capture, read back when it was drawn
     std::shared_ptr<SaveJob> job_;              // the current capture's write; null before one
     std::thread worker_;                        // the last write's thread; joined before the next
 };

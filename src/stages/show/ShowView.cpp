@@ -18,6 +18,7 @@
 #include "engine/events/Touch.h"
 #include "engine/formats/LayoutReader.h"
 #include "promo/CaiNiXiHuanView.h"
+#include "stages/show/PrintScreenManager.h"
 #include "stages/show/PrintScreenView.h"
 
 using namespace engine;
@@ -63,6 +64,8 @@ void ShowView::onRun() {
     runAction(RepeatForever::create(
         Sequence::create(CallFunc::create([this] { addSparkle(); }), DelayTime::create(kSparkleEvery))));
     TikoSoundManager::getInstance()->onPlayEffect(kCheer);
+    runAction(Sequence::create(DelayTime::create(kPrepareCaptureDelay),
+                               CallFunc::create([] { PrintScreenManager::getInstance()->prepareCapture(); })));
 }
 
 void ShowView::changeTouFa() {
