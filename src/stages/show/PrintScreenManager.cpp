@@ -25,7 +25,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Layer.h"  // Scene
-#include "engine/scene/Texture2D.h"
 
 using namespace engine;
 
@@ -75,7 +74,10 @@ void PrintScreenManager::resetInstance() {
 }
 #endif
 
-bool PrintScreenManager::prepareCapture() {
+RenderTexture* PrintScreenManager::printScreen() {
+    saved_ = false;
+    job_.reset();  // a write still running for the last capture finishes on its own
+    pixels_.reset();
     const Size win = Director::getInstance()->getWinSize();
     const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
     if (capture_ && (capture_->getPixelsWide() != w || capture_->getPixelsHigh() != h)) {
@@ -87,23 +89,10 @@ bool PrintScreenManager::prepareCapture() {
         capture_ = RenderTexture::create(w, h);
         if (!capture_) {
             log("PrintScreenManager: no %dx%d render target for the picture", w, h);
-            return false;
+            return nullptr;
         }
         capture_->retain();
     }
-    // Its GPU copy is made now, not in the frame of the first picture.
-    if (!capture_->getTexture()->getDeviceTexture()) {
-        capture_->begin();
-        capture_->end();
-    }
-    return true;
-}
-
-RenderTexture* PrintScreenManager::printScreen() {
-    saved_ = false;
-    job_.reset();  // a write still running for the last capture finishes on its own
-    pixels_.reset();
-    if (!prepareCapture()) return nullptr;
 
     capture_->begin();
     capture_->visitNode(TikoBgLayer::getInstance());

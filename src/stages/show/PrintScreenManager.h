@@ -2,8 +2,8 @@
 // writes it to the file the host names for the device's pictures.
 //
 // Design note: the pixels are read back from the capture on the main thread
-// as soon as it is drawn, and encoded on a worker thread, so a 1080 x 2400 PNG costs no frame; the file
-// is written beside its target under a temporary name, flushed and renamed,
+// as soon as it is drawn, and encoded on a worker thread, so a 1080 x 2400
+// PNG costs no frame; the file is written beside its target under a temporary name, flushed and renamed,
 // so a kill or a full disk leaves no torn PNG. The host is told 0.3 s after
 // each press of "photo", and only once the file really is there.
 #pragma once
@@ -32,10 +32,6 @@ public:
     // drawn). The capture is window-sized, kept for the process and reused;
     // null when no render target could be made.
     engine::RenderTexture* printScreen();
-    // Makes the window-sized target and its GPU copy ahead of the first
-    // picture (the show page asks soon after it comes in), so the frame of
-    // "save" does not pay for them. False when no target could be made.
-    bool prepareCapture();
     void savePrintScreen();       // mode 1 (device pictures), then beginSavePrintScreen
     void beginSavePrintScreen();  // writes the capture once, tells the host 0.3 s later
     void savePrintScreening();    // hands the written file to the host by the mode

@@ -18,7 +18,6 @@
 #include "engine/events/Touch.h"
 #include "engine/formats/LayoutReader.h"
 #include "promo/CaiNiXiHuanView.h"
-#include "stages/show/PrintScreenManager.h"
 #include "stages/show/PrintScreenView.h"
 
 using namespace engine;
@@ -64,8 +63,6 @@ void ShowView::onRun() {
     runAction(RepeatForever::create(
         Sequence::create(CallFunc::create([this] { addSparkle(); }), DelayTime::create(kSparkleEvery))));
     TikoSoundManager::getInstance()->onPlayEffect(kCheer);
-    runAction(Sequence::create(DelayTime::create(kPrepareCaptureDelay),
-                               CallFunc::create([] { PrintScreenManager::getInstance()->prepareCapture(); })));
 }
 
 void ShowView::changeTouFa() {

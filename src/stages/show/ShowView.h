@@ -18,7 +18,6 @@ public:
     static constexpr float kSparkleEvery = 3.0f;
     static constexpr int kTapSlop = 10;             // points: a touch that ends closer is a tap
     static constexpr const char* kCheer = "hecai.mp3";
-    static constexpr float kPrepareCaptureDelay = 0.5f;  // the picture's target is made once the page is in
 
     static ShowView* create();  // autoreleased; an empty page (logged) when its layout is missing
 
