@@ -10,7 +10,10 @@
 // resident memory and cache bytes in the last loop lie within 5 % of the
 // second loop (the first loop is when every picture and tune is met first).
 //
-//   page_loop_bench [--changes N] [--size WxH] [--safe-top N] [--verbose]
+// With --draw-every F one frame in F is drawn (the game steps every one), for
+// a loaded machine; what is drawn still uploads every picture it shows.
+//
+//   page_loop_bench [--changes N] [--size WxH] [--safe-top N] [--draw-every F] [--verbose]
 #include <stdlib.h>  // mkdtemp, setenv
 
 #include <algorithm>
@@ -32,6 +35,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "play/RandomPlayer.h"  // describePage
 #include "play/ScriptRunner.h"
+#include "play/SparseDrawing.h"
 #include "play/TestHost.h"
 
 namespace {
@@ -90,20 +94,23 @@ int main(int argc, char** argv) {
     int changes = 200;
     int width = 768, height = 1024, safeTop = 0;
     bool verbose = false;
+    int drawEvery = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--changes" && i + 1 < argc) changes = std::max(kLoopLength * 2, std::atoi(argv[++i]));
         else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (a == "--safe-top" && i + 1 < argc) safeTop = std::atoi(argv[++i]);
+        else if (a == "--draw-every" && i + 1 < argc) drawEvery = std::max(1, std::atoi(argv[++i]));
         else if (a == "--verbose") verbose = true;
         else {
-            std::fprintf(stderr, "usage: page_loop_bench [--changes N] [--size WxH] [--safe-top N] [--verbose]\n");
+            std::fprintf(stderr, "usage: page_loop_bench [--changes N] [--size WxH] [--safe-top N] [--draw-every F] [--verbose]\n");
             return 2;
         }
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     HeadlessGame game;
     if (!game.open("page_loop_bench", true, width, height, safeTop)) return 1;
+    SparseDrawing sparse(drawEvery);
     ScriptRunner runner;
     std::string error;
     if (!runner.runText("wait 0.2\nhost splash-close\nwait 3.4", &error) ||
@@ -132,8 +139,8 @@ int main(int argc, char** argv) {
     const int lastLoop = samples.back().loop - (changes % kLoopLength ? 1 : 0);
 
     // --- Per page: the first loop, the second, the last whole one, and the peak -------------------
-    std::printf("%d page changes at %dx%d (top inset %d), %d loops of %d; %s\n", changes, width, height, safeTop,
-                changes / kLoopLength, kLoopLength,
+    std::printf("%d page changes at %dx%d (top inset %d), %d loops of %d, one frame in %d drawn; %s\n", changes,
+                width, height, safeTop, changes / kLoopLength, kLoopLength, drawEvery,
                 TikoApp::getRenderer() ? TikoApp::getRenderer()->getDescription().c_str() : "no renderer");
     std::printf("%-6s | %27s | %27s | %9s %9s | %9s %9s\n", "", "RSS MB: loop 1 / 2 / last", "cache MB: loop 1 / 2 / last",
                 "peak RSS", "peak tex", "RSS drift", "tex drift");

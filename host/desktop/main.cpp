@@ -35,6 +35,7 @@
 #include "play/FrameWatchdog.h"
 #include "play/RandomPlayer.h"
 #include "play/ScriptRunner.h"
+#include "play/SparseDrawing.h"
 #include "play/TestHost.h"
 
 using namespace engine;
@@ -269,22 +270,6 @@ void printFrameStats(const Options& o, const ScriptRunner::FrameStats& stats) {
         std::printf("salon: frame at %.3f s took %.2f ms (line %d)\n", f.time, f.ms, f.line);
 }
 
-// Draws one frame in every `every` and lets the others go undrawn: the game
-// still steps each one, so a long random play covers more game time for the
-// same work of the software renderer.
-class SparseDrawing : public FrameRenderer {
-public:
-    SparseDrawing(FrameRenderer* inner, int every) : inner_(inner), every_(every) {}
-    void renderFrame(Scene* scene) override {
-        if (frame_++ % every_ == 0) inner_->renderFrame(scene);
-    }
-
-private:
-    FrameRenderer* inner_;
-    int every_;
-    long frame_ = 0;
-};
-
 // The random player for o.randomPlay seconds of game time: 0 when every way
 // back reached the map, 3 when one got stuck, 2 when a line could not be played.
 int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings& timings, TestHost* testHost) {
@@ -308,9 +293,7 @@ int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings&
                << o.height << " --safe-top " << o.safeTop << " --seed " << o.seed
                << " --data $d --pictures $d/pictures --script " << o.record << "\n";
     }
-    FrameRenderer* drawing = Director::getInstance()->getRenderer();
-    SparseDrawing sparse(drawing, o.drawEvery);
-    if (drawing && o.drawEvery > 1) Director::getInstance()->setRenderer(&sparse);
+    std::unique_ptr<SparseDrawing> sparse = std::make_unique<SparseDrawing>(o.drawEvery);
     RandomPlayer::Options options;
     options.seed = o.seed;
     options.seconds = o.randomPlay;
@@ -321,7 +304,7 @@ int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings&
     });
     const auto wallStart = std::chrono::steady_clock::now();
     const RandomPlayer::Result r = player.play();
-    Director::getInstance()->setRenderer(drawing);
+    sparse.reset();  // every frame drawn again, the stuck page's shot among them
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const ScriptRunner::FrameStats& stats = runner.getFrameStats();
     std::printf("%s: %.1f s of game time in %.1f s of wall time, %ld lines, %d ways back to the map (longest %.1f s),"
