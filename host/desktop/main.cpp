@@ -74,6 +74,7 @@ struct Options {
     double randomPlay = 0.0;  // seconds of game time for the random player; 0: none
     std::string record;       // --random-play: the played script is written here
     int drawEvery = 1;        // --random-play: draw one frame in this many (the game steps every one)
+    double wayBackEvery = 45.0;  // --random-play: seconds of play between ways back to the map
 };
 
 // A frame of a random play that runs this long on the wall clock is a hang.
@@ -84,7 +85,7 @@ const char* kUsage =
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
     "             [--timings] [--reward-never-reports]\n"
-    "             [--random-play SECONDS [--record FILE] [--draw-every N]]\n";
+    "             [--random-play SECONDS [--record FILE] [--draw-every N] [--way-back-every SECONDS]]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -152,6 +153,9 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.randomPlay = double(n);
         } else if (a == "--record" && hasValue) {
             o.record = argv[++i];
+        } else if (a == "--way-back-every" && hasValue) {
+            if (!toInt(argv[++i], 1, 1000000, n)) return bad("a number of seconds");
+            o.wayBackEvery = double(n);
         } else if (a == "--draw-every" && hasValue) {
             if (!toInt(argv[++i], 1, 1000, n)) return bad("a number of frames");
             o.drawEvery = int(n);
@@ -297,6 +301,7 @@ int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings&
     RandomPlayer::Options options;
     options.seed = o.seed;
     options.seconds = o.randomPlay;
+    options.wayBackEvery = o.wayBackEvery;
     RandomPlayer player(runner, options, record.is_open() ? &record : nullptr);
     long lineNumber = 0;
     player.setLineObserver([&](const std::string& line) {

@@ -397,6 +397,10 @@ bool RandomPlayer::wayBack(double* took) {
     int sameTaps = 0;
     int nothingShown = 0;
     while (!mapReady()) {
+        // The host goes on as hosts do: what it was asked before still comes.
+        answerHost();
+        for (const std::string& line : dueAnswers())
+            if (!playLine(line)) return false;
         if (gameTime() - start > kWayBackLimit) {
             if (took) *took = gameTime() - start;
             return false;

@@ -8,8 +8,9 @@
 // splash-close again, an app list of junk); and as a host does, it mostly
 // answers what the game asks for (the splash closes, a video ends), late,
 // twice or never. Every so often, and at the end, it plays the way back:
-// from whatever is on screen, touches and the back key must bring the map
-// within kWayBackLimit seconds of game time, or the run is stuck.
+// from whatever is on screen, touches and the back key (with the host's
+// answers still coming) must bring the map within kWayBackLimit seconds of
+// game time, or the run is stuck.
 //
 // Design note: every line played is written out as it is played, with
 // window points rather than node paths (the node a tap aimed at is noted in a
