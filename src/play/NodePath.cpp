@@ -118,18 +118,24 @@ bool NodePath::matchesAt(const Node* node) const {
     return true;
 }
 
-Node* NodePath::find(Node* root) const {
-    Node* found = nullptr;
-    // Draw order: children below z 0, the node, then the others; the last match is on top.
+void NodePath::visitInDrawOrder(Node* root, const std::function<void(Node*)>& visit) {
+    // Children below z 0, the node, then the others: what is visited last is drawn on top.
     std::function<void(Node*)> walk = [&](Node* node) {
         if (!node->isVisible()) return;
         const auto& children = node->getChildren();
         size_t i = 0;
         for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i]);
-        if (matchesAt(node)) found = node;
+        visit(node);
         for (; i < children.size(); ++i) walk(children[i]);
     };
     if (root && isShown(root)) walk(root);
+}
+
+Node* NodePath::find(Node* root) const {
+    Node* found = nullptr;
+    visitInDrawOrder(root, [&](Node* node) {
+        if (matchesAt(node)) found = node;  // the last match is on top
+    });
     return found;
 }
 

@@ -11,6 +11,7 @@
 // inside them is shown.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     engine::Node* find(engine::Node* root) const;
     const std::string& getText() const { return text_; }
     const std::vector<Element>& getElements() const { return elements_; }
+
+    // Visits root (when shown) and every shown node below it in draw order, the
+    // topmost last; hidden subtrees are skipped.
+    static void visitInDrawOrder(engine::Node* root, const std::function<void(engine::Node*)>& visit);
 
     // --- Node facts shared with the scene dump ---------------------------------------
     // The node and every ancestor visible.

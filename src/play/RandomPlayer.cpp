@@ -135,16 +135,9 @@ Node* topPopUp() {
         return page && page->getParent() == main && node->getLocalZOrder() >= TikoBaseView::kPopUpZ;
     };
     Node* top = nullptr;
-    // Draw order, as NodePath::find walks: the last one found is drawn on top.
-    std::function<void(Node*)> walk = [&](Node* node) {
-        if (!node->isVisible()) return;
-        const auto& children = node->getChildren();
-        size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i]);
-        if (isPopUp(node)) top = node;
-        for (; i < children.size(); ++i) walk(children[i]);
-    };
-    if (Node* scene = Director::getInstance()->getRunningScene()) walk(scene);
+    NodePath::visitInDrawOrder(Director::getInstance()->getRunningScene(), [&](Node* node) {
+        if (isPopUp(node)) top = node;  // the last one found is drawn on top
+    });
     return top;
 }
 
