@@ -227,6 +227,9 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
     switch (c.op) {
         case ScriptOp::Wait:
             advance(c.seconds);
+            // A thread that has not delivered yet by now is waited for: its
+            // callback lands within the wait, however busy the machine.
+            joinSenders();
             return true;
         case ScriptOp::Tap:
         case ScriptOp::Down:

@@ -88,7 +88,8 @@ public:
     // One still waiting when the runner is destroyed is never delivered.
     void hostCallback(HostCallback callback, const std::string& argument, float after = 0.f,
                       bool fromThread = false);
-    // Waits for the threads that `from-thread` callbacks started.
+    // Waits for the threads that `from-thread` callbacks started; a `wait`
+    // does at its end, and so does the end of a script.
     void joinSenders();
     // The window point of a script point; false (error set) for a path naming no shown node.
     bool resolve(const ScriptPoint& point, engine::Vec2& out, std::string* error = nullptr) const;

@@ -18,10 +18,11 @@
 namespace launcher_run {
 
 // Returns the launcher's exit code, or -1 when it could not be started or did
-// not exit normally. arguments follow the launcher's path on a shell line.
-inline int run(const std::string& arguments, std::string& output) {
+// not exit normally. arguments follow the launcher's path on a shell line;
+// environment ("NAME=value ...") goes before it.
+inline int run(const std::string& arguments, std::string& output, const std::string& environment = std::string()) {
     const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                                "SDL_AUDIODRIVER=dummy '" +
+                                "SDL_AUDIODRIVER=dummy " + environment + " '" +
                                 std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -31,5 +32,9 @@ inline int run(const std::string& arguments, std::string& output) {
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The software renderer drawing on one thread: tests that play many small
+// windows pay for the drawing, not for waking its idle workers.
+constexpr const char* kOneRenderThread = "LP_NUM_THREADS=1";
 
 }  // namespace launcher_run
