@@ -19,10 +19,11 @@ namespace launcher_run {
 
 // Returns the launcher's exit code, or -1 when it could not be started or did
 // not exit normally. arguments follow the launcher's path on a shell line;
-// environment ("NAME=value ...") goes before it.
-inline int run(const std::string& arguments, std::string& output, const std::string& environment = std::string()) {
+// before goes before it: settings ("NAME=value ..."), then perhaps a command
+// that runs the launcher ("setpriv ... --").
+inline int run(const std::string& arguments, std::string& output, const std::string& before = std::string()) {
     const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                                "SDL_AUDIODRIVER=dummy " + environment + " '" +
+                                "SDL_AUDIODRIVER=dummy " + before + " '" +
                                 std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
