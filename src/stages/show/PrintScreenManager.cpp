@@ -169,6 +169,7 @@ void PrintScreenManager::onNoticeDue(const std::shared_ptr<SaveJob>& job) {
 
 void PrintScreenManager::onWriteDone(const std::shared_ptr<SaveJob>& job, bool written) {
     job->state = written ? SaveJob::State::Written : SaveJob::State::Failed;
+    if (written) log("PrintScreenManager: %s saved", job->path.c_str());  // whole and under its name
     const int waiting = job->waitingNotices;
     job->waitingNotices = 0;
     if (!written) {
