@@ -3,7 +3,8 @@
 // opens as it is (nothing moved aside, no complaint in the log) and holds
 // every score the game said it had stored before the kill, and the pictures
 // folder holds only whole PNGs, among them every picture the game said it
-// had saved. "Said" is the log: "level N: K stars stored" and
+// had saved (a write the kill cut off leaves a hidden temporary, which the
+// gallery does not show and the next save clears: never more than one). "Said" is the log: "level N: K stars stored" and
 // "PrintScreenManager: PATH saved", which the game writes once the store or
 // the file has the value.
 //
@@ -209,14 +210,16 @@ void checkPictures(const std::string& lane, const std::vector<std::string>& said
         const bool whole = entry.is_regular_file() && picture.loadFromFile(entry.path().string()) &&
                            picture.getWidth() > 0 && picture.getHeight() > 0;
         if (!name.empty() && name[0] == '.') {
-            ++f.leftoverTemporaries;
-            f.faults.push_back("a half-written picture is left in the folder: " + name);
+            ++f.leftoverTemporaries;  // a write this kill cut off, hidden from the gallery
         } else if (!whole) {
             f.faults.push_back("not a whole PNG: " + name);
         } else {
             ++f.picturesOnDisk;
         }
     }
+    // The next save clears a cut-off write's temporary, so they never pile up.
+    if (f.leftoverTemporaries > 1)
+        f.faults.push_back(std::to_string(f.leftoverTemporaries) + " half-written temporaries pile up in the folder");
     for (const std::string& path : said)
         if (!fs::exists(path, error)) f.faults.push_back("a picture the game said it saved is missing: " + path);
 }
@@ -261,7 +264,8 @@ constexpr int kSeededLevel = 5, kSeededStars = 3;  // stored before the first ki
 
 struct Totals {
     int kills = 0, endedByThemselves = 0, faults = 0;
-    int starsSaid = 0, picturesSaid = 0, picturesOnDisk = 0, leftoverTemporaries = 0;
+    int starsSaid = 0, picturesSaid = 0, picturesOnDisk = 0;
+    int cutOffWrites = 0;  // kills after which a hidden temporary stood in the folder
     double killSeconds = 0.0;
     std::vector<std::string> examples;
 };
@@ -340,7 +344,7 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
                 t.starsSaid += int(run.said.stars.size());
                 t.picturesSaid += int(run.said.pictures.size());
                 t.picturesOnDisk = std::max(t.picturesOnDisk, f.picturesOnDisk);
-                t.leftoverTemporaries += f.leftoverTemporaries;
+                t.cutOffWrites += f.leftoverTemporaries > 0 ? 1 : 0;
                 t.faults += int(f.faults.size());
                 for (const std::string& fault : f.faults)
                     if (t.examples.size() < 10)
@@ -413,10 +417,10 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("salon-kill: %s: %d kills (%d ended before their moment), mean moment %.1f s; the game said "
-                    "%d scores and %d pictures; up to %d whole pictures on disk; %d half-written left; %d faults "
-                    "(%.0f s)\n",
+                    "%d scores and %d pictures; up to %d whole pictures on disk; a cut-off write's temporary after %d "
+                    "kills; %d faults (%.0f s)\n",
                     s.name, t.kills, t.endedByThemselves, t.kills ? t.killSeconds / t.kills : 0.0, t.starsSaid,
-                    t.picturesSaid, t.picturesOnDisk, t.leftoverTemporaries, t.faults,
+                    t.picturesSaid, t.picturesOnDisk, t.cutOffWrites, t.faults,
                     std::chrono::duration<double>(Clock::now() - start).count());
         for (const std::string& e : t.examples) std::printf("salon-kill:   %s\n", e.c_str());
         ok = ok && t.faults == 0;
