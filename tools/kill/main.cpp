@@ -60,6 +60,18 @@ const char* kUsage =
     "Kills the launcher N times in each scenario at random moments and checks the store and\n"
     "the pictures after every kill. Exits 0 when every check held, 1 otherwise, 2 on bad options.\n";
 
+// The launchers under way, so that the tool, stopped, takes them with it.
+constexpr int kMaxChildren = 64;
+volatile sig_atomic_t gChildren[kMaxChildren] = {};
+
+void stopChildren(int signal) {
+    for (int i = 0; i < kMaxChildren; ++i)
+        if (gChildren[i] > 0) ::kill(pid_t(gChildren[i]), SIGKILL);
+    ::_exit(128 + signal);
+}
+
+void noteChild(int slot, pid_t pid) { gChildren[slot % kMaxChildren] = pid; }
+
 // --- What the game said before it was killed ----------------------------------------
 
 struct Said {
@@ -93,7 +105,7 @@ struct Run {
 };
 
 // Plays the script from the store in lane/data; kills it killAfter seconds in (< 0: never).
-Run play(const Options& o, const std::string& lane, const std::string& script, double killAfter) {
+Run play(const Options& o, const std::string& lane, const std::string& script, double killAfter, int slot = 0) {
     Run run;
     int out[2];
     if (::pipe(out) != 0) return run;
@@ -121,6 +133,7 @@ Run play(const Options& o, const std::string& lane, const std::string& script, d
         std::_Exit(127);
     }
     ::close(out[1]);
+    noteChild(slot, child);
     std::string pending;
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     auto take = [&](const char* bytes, ssize_t n) {
@@ -156,6 +169,7 @@ Run play(const Options& o, const std::string& lane, const std::string& script, d
     ::close(out[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    noteChild(slot, 0);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
         run.killed = true;
     } else {
@@ -327,7 +341,7 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
         workers.emplace_back([&, j] {
             Said sofar;  // what this lane's game said over all its kills
             for (int k = j; k < o.kills; k += o.jobs) {
-                const Run run = play(o, lanes[size_t(j)], script, moments[size_t(k)]);
+                const Run run = play(o, lanes[size_t(j)], script, moments[size_t(k)], j);
                 for (const auto& [level, stars] : run.said.stars) sofar.stars[level] = stars;
                 Findings f;
                 if (!run.killed && run.exitStatus != 0)
@@ -366,7 +380,7 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--seed" && value) {
             o.seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (a == "--jobs" && value) {
-            o.jobs = std::max(1, std::atoi(argv[++i]));
+            o.jobs = std::clamp(std::atoi(argv[++i]), 1, kMaxChildren);
         } else if (a == "--size" && value) {
             o.size = argv[++i];
         } else if (a == "--only" && value) {
@@ -396,6 +410,8 @@ int main(int argc, char** argv) {
     if (o.launcher.empty()) o.launcher = (here / "salon").string();
     if (o.scripts.empty()) o.scripts = (here / "scripts").string();
     TikoApp::useIdentity();  // the store files are the game's
+    ::signal(SIGINT, stopChildren);
+    ::signal(SIGTERM, stopChildren);
 
     std::string root = o.work;
     if (root.empty()) {
