@@ -187,7 +187,9 @@ struct Findings {
     int leftoverTemporaries = 0;
 };
 
-void checkStore(const std::string& lane, const std::map<int, int>& stars, int seededLevel, int seededStars,
+// acknowledged: level -> stars that must be there; inFlight: what a write the
+// game had begun but not yet said may have left instead.
+void checkStore(const std::string& lane, const std::map<int, int>& acknowledged, const std::map<int, int>& inFlight,
                 Findings& f) {
     std::vector<std::string> lines;
     engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -195,11 +197,10 @@ void checkStore(const std::string& lane, const std::map<int, int>& stars, int se
         engine::KeyValueStore store;
         if (!store.open(lane + "/data")) f.faults.push_back("the store does not open for writing");
         if (!store.getBool("yinsi_agree", false)) f.faults.push_back("the consent is lost");
-        std::map<int, int> expected = stars;
-        expected.emplace(seededLevel, seededStars);
-        for (const auto& [level, value] : expected) {
+        for (const auto& [level, value] : acknowledged) {
             const int found = store.getInt("hair" + std::to_string(level) + "_score", 0);
-            if (found != value)
+            const auto maybe = inFlight.find(level);
+            if (found != value && !(maybe != inFlight.end() && found == maybe->second))
                 f.faults.push_back("level " + std::to_string(level) + " holds " + std::to_string(found) +
                                    " stars, the game said " + std::to_string(value));
         }
@@ -246,6 +247,10 @@ struct Scenario {
     // The kills fall in [0, end] of the first run, or, when writes happen late
     // in it, half of them from the first write on.
     bool denseAtWrites;
+    // A level the play scores: before each play the tool stores 1 star for
+    // it, and the play's result replaces them with these.
+    int level = 0;
+    int stars = 0;
 };
 
 std::string withoutShots(const std::string& text) {
@@ -271,6 +276,10 @@ std::vector<Scenario> scenarios(const Options& o) {
     std::string pictures = kToShow;
     for (int i = 0; i < 8; ++i) pictures += kSaveOnce;
     list.push_back({"picture", pictures, true});
+    std::ifstream levelFile(o.scripts + "/level.txt");
+    std::stringstream level;
+    level << levelFile.rdbuf();
+    if (!level.str().empty()) list.push_back({"level", withoutShots(level.str()), true, 1, 3});
     return list;
 }
 
@@ -339,16 +348,29 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
     std::vector<std::thread> workers;
     for (int j = 0; j < o.jobs; ++j) {
         workers.emplace_back([&, j] {
-            Said sofar;  // what this lane's game said over all its kills
+            // What must be in this lane's store: the seeded stars and all the game said since.
+            std::map<int, int> acknowledged = {{kSeededLevel, kSeededStars}};
             for (int k = j; k < o.kills; k += o.jobs) {
+                std::map<int, int> inFlight;
+                if (s.level > 0) {
+                    std::lock_guard<std::mutex> lock(mutex);  // one store open at a time in this process
+                    engine::KeyValueStore store;
+                    store.open(lanes[size_t(j)] + "/data");
+                    store.setInt("hair" + std::to_string(s.level) + "_score", 1);
+                    acknowledged[s.level] = 1;
+                    inFlight[s.level] = s.stars;
+                }
                 const Run run = play(o, lanes[size_t(j)], script, moments[size_t(k)], j);
-                for (const auto& [level, stars] : run.said.stars) sofar.stars[level] = stars;
+                for (const auto& [level, stars] : run.said.stars) {
+                    acknowledged[level] = stars;
+                    inFlight.erase(level);
+                }
                 Findings f;
                 if (!run.killed && run.exitStatus != 0)
                     f.faults.push_back("the play failed (exit " + std::to_string(run.exitStatus) + "):\n" + run.output);
                 {
                     std::lock_guard<std::mutex> lock(mutex);  // the log sink is the process's
-                    checkStore(lanes[size_t(j)], sofar.stars, kSeededLevel, kSeededStars, f);
+                    checkStore(lanes[size_t(j)], acknowledged, inFlight, f);
                 }
                 checkPictures(lanes[size_t(j)], run.said.pictures, f);
                 std::lock_guard<std::mutex> lock(mutex);
