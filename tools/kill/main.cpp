@@ -423,6 +423,7 @@ bool parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
     Options o;
     if (!parse(argc, argv, o)) {
         std::fputs(kUsage, stderr);
