@@ -10,7 +10,7 @@
 //
 // Each scenario is first played once to its end, to learn how long it takes
 // and when its writes happen; the kills then fall at random moments of that
-// span, denser where the writes are. Lanes (--jobs) play side by side, each
+// span, half of them from a second before the first write on. Lanes (--jobs) play side by side, each
 // on its own store and pictures folder, which carry over from kill to kill.
 #include <fcntl.h>
 #include <poll.h>
@@ -267,19 +267,22 @@ const char* kToShow =
     "wait 0.7\ntap @next_menu/next\nwait 3\ntap @btn_close\nwait 0.8\n";
 const char* kSaveOnce = "tap @save\nwait 0.6\ntap @photo\nwait 0.6\ntap @close\nwait 0.6\n";
 
+// A script of build/scripts (or --scripts), without its shots and dumps; empty when it cannot be read.
+std::string readScript(const Options& o, const std::string& name) {
+    std::ifstream in(o.scripts + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().empty()) std::fprintf(stderr, "salon-kill: %s/%s cannot be read\n", o.scripts.c_str(), name.c_str());
+    return withoutShots(text.str());
+}
+
 std::vector<Scenario> scenarios(const Options& o) {
     std::vector<Scenario> list;
-    std::ifstream in(o.scripts + "/salon.txt");
-    std::stringstream salon;
-    salon << in.rdbuf();
-    list.push_back({"salon", withoutShots(salon.str()), false});
+    list.push_back({"salon", readScript(o, "salon.txt"), false});
+    list.push_back({"level", readScript(o, "level.txt"), true, 1, 3});
     std::string pictures = kToShow;
     for (int i = 0; i < 8; ++i) pictures += kSaveOnce;
     list.push_back({"picture", pictures, true});
-    std::ifstream levelFile(o.scripts + "/level.txt");
-    std::stringstream level;
-    level << levelFile.rdbuf();
-    if (!level.str().empty()) list.push_back({"level", withoutShots(level.str()), true, 1, 3});
     return list;
 }
 
@@ -313,22 +316,7 @@ bool prepareLane(const Options& o, const std::string& lane, std::string& why) {
 }
 
 bool runScenario(const Options& o, const Scenario& s, const std::string& root, std::mt19937& rng, Totals& t) {
-    const std::string calibration = root + "/" + s.name + "-first";
     std::string why;
-    if (!prepareLane(o, calibration, why)) {
-        std::fprintf(stderr, "salon-kill: %s: %s\n", s.name, why.c_str());
-        return false;
-    }
-    const std::string script = root + "/" + s.name + ".txt";
-    std::ofstream(script) << s.script;
-    const Run first = play(o, calibration, script, -1.0);
-    if (first.exitStatus != 0) {
-        std::fprintf(stderr, "salon-kill: %s: the play does not run to its end:\n%s", s.name, first.output.c_str());
-        return false;
-    }
-    const double end = first.seconds, writes = first.said.firstWriteSeconds;
-    std::printf("salon-kill: %s: a whole play takes %.1f s; its first write is said at %.1f s\n", s.name, end, writes);
-
     std::vector<std::string> lanes;
     for (int j = 0; j < o.jobs; ++j) {
         lanes.push_back(root + "/" + s.name + "-lane" + std::to_string(j));
@@ -337,10 +325,23 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
             return false;
         }
     }
+    // The first play, on the first lane, runs to its end.
+    const std::string script = root + "/" + s.name + ".txt";
+    std::ofstream(script) << s.script;
+    const Run first = play(o, lanes[0], script, -1.0);
+    if (first.exitStatus != 0) {
+        std::fprintf(stderr, "salon-kill: %s: the play does not run to its end:\n%s", s.name, first.output.c_str());
+        return false;
+    }
+    // A later play may run faster than the first: the kills keep inside nine tenths of it.
+    const double end = first.seconds * 0.9, writes = first.said.firstWriteSeconds;
+    std::printf("salon-kill: %s: a whole play takes %.1f s; its first write is said at %.1f s\n", s.name,
+                first.seconds, writes);
+
     // The moments, drawn up front so that a seed gives the same kills whatever the lanes.
     std::vector<double> moments;
     std::uniform_real_distribution<double> anywhere(0.0, end);
-    std::uniform_real_distribution<double> nearWrites(std::max(0.0, writes - 1.0), end);
+    std::uniform_real_distribution<double> nearWrites(std::max(0.0, std::min(writes, end) - 1.0), end);
     for (int k = 0; k < o.kills; ++k)
         moments.push_back(s.denseAtWrites && writes >= 0.0 && k % 2 == 1 ? nearWrites(rng) : anywhere(rng));
 
@@ -449,6 +450,10 @@ int main(int argc, char** argv) {
     for (const Scenario& s : scenarios(o)) {
         if (!o.only.empty() && o.only != s.name) continue;
         ran = true;
+        if (s.script.empty()) {
+            ok = false;
+            continue;
+        }
         Totals t;
         const Clock::time_point start = Clock::now();
         if (!runScenario(o, s, root, rng, t)) {

@@ -26,7 +26,7 @@ namespace {
 
 struct Damage {
     const char* name;
-    void (*make)(const std::string& file);  // the store's file, written by a healthy launch
+    void (*make)(const std::string& file);  // the store's file, as the game writes it
     bool storedValuesRead;                  // else the game starts from the defaults
     bool nextLaunchQuiet;                   // a fresh store took its place
     bool readOnly = false;                  // the launcher runs without root's way past file modes
@@ -84,27 +84,27 @@ protected:
 };
 
 TEST_F(DamagedStoreTest, EachDamageStartsTheGameAndSaysSoOnce) {
-    // What a child's store holds: consent, the music off, the language, three stars on level 5.
-    const std::string seeded = "wait 0.6\ntap @di/agree\nwait 0.4\ndump seeded.json\n";
     const std::string fromDefaults = "wait 0.6\ndump first.json\ntap @di/agree\nwait 0.4\nhost splash-close\n"
                                      "wait 3.2\ndump end.json\n";
     const std::string fromStored = "wait 0.6\ndump first.json\nhost splash-close\nwait 3.2\ndump end.json\n";
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
         const testsupport::ScratchDir dir("salon-damagedstore");
-        std::string output;
-        ASSERT_EQ(launch(dir, seeded, false, output), 0) << output;
         {
-            TikoApp::useIdentity();
+            // What a child's store holds: consent, the music off, the language, three stars on level 5.
+            TikoApp::useIdentity();  // the game's own file
             engine::KeyValueStore store;
             ASSERT_TRUE(store.open(dir.file("data")));
+            store.setBool("yinsi_agree", true);
             store.setBool("sound_flag", false);
+            store.setInt("language", 2);
             store.setInt("hair5_score", 3);
         }
         const std::string file = dir.file("data/" + engine::KeyValueStore::fileName());
         damage.make(file);
         ASSERT_FALSE(HasFatalFailure());
 
+        std::string output;
         const int status = launch(dir, damage.storedValuesRead ? fromStored : fromDefaults, damage.readOnly, output);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
         ASSERT_EQ(status, 0) << output;

@@ -104,15 +104,6 @@ const Row kRows[] = {
          EXPECT_EQ(d["end"].scene(), 3) << "the logo's own time-out came and did nothing";
          EXPECT_EQ(d["end"].countCalls("onAllInit"), 1u);
      }},
-    {"splash-close after the logo's own time-out went on without it",
-     kLogo + "wait 17\ndump home0\nhost splash-close\nwait 4\ndump home\ntap @start\nwait 4\ndump end\n",
-     [](Dumps& d) {
-         EXPECT_EQ(d["home0"].scene(), 2);
-         EXPECT_EQ(d["home"].scene(), 2);
-         EXPECT_EQ(d["home"].countCalls("hideBanner"), d["home0"].countCalls("hideBanner")) << "no second page change";
-         EXPECT_EQ(pages(d["home"]), 1u);
-         EXPECT_EQ(d["end"].scene(), 3);
-     }},
     {"reward-complete 10 s late", kLevels + kAskForLevel9 + "host reward-complete after 10\nwait 9.5\ndump waiting\n"
                                                             "wait 1\ndump open\ntap @yangshi#9\nwait 1\ndump end\n",
      [](Dumps& d) {
@@ -134,28 +125,21 @@ const Row kRows[] = {
          EXPECT_EQ(pages(d["home"]), 1u);
          EXPECT_EQ(d["end"].scene(), 3);
      }},
-    {"reward-complete three times", kLevels + kAskForLevel9 + "host reward-complete\nhost reward-complete\nwait 0.1\n"
-                                                              "host reward-complete\nwait 1\ndump open\n"
-                                                              "tap @yangshi#10\nwait 0.5\ndump locked\n"
-                                                              "tap @yangshi#9\nwait 1\ndump end\n",
+    {"completions with no video asked for, then three for one video",
+     kLevels + "host reward-complete\nhost interstitial-complete\nhost reward-closed\nwait 1\ndump nothing\n" +
+         kAskForLevel9 + "host reward-complete\nhost reward-complete\nwait 0.1\nhost reward-complete\nwait 1\n"
+                         "dump open\ntap @yangshi#10\nwait 0.5\ndump locked\ntap @yangshi#9\nwait 1\ndump end\n",
      [](Dumps& d) {
-         EXPECT_FALSE(padlocked(d["open"], 9));
+         for (int level : {9, 10, 11, 12}) EXPECT_TRUE(padlocked(d["nothing"], level)) << level;
+         EXPECT_EQ(starBursts(d["nothing"]), 0u);
+         EXPECT_EQ(overlays(d["nothing"]), 0u);
+         EXPECT_FALSE(padlocked(d["open"], 9)) << "a video asked for afterwards still opens its lock";
          for (int level : {10, 11, 12}) EXPECT_TRUE(padlocked(d["open"], level)) << level;
          EXPECT_EQ(starBursts(d["open"]), 1u) << "one lock opens once";
          EXPECT_TRUE(padlocked(d["locked"], 10)) << "no video is ready for level 10";
          EXPECT_EQ(d["locked"].countCalls("showRewardVideo"), 1u);
          EXPECT_EQ(overlays(d["locked"]), 0u);
-         EXPECT_EQ(d["end"].countClass("MakeHairLevelView"), 0u);
-     }},
-    {"completions with no video asked for",
-     kLevels + "host reward-complete\nhost interstitial-complete\nhost reward-closed\nwait 1\ndump nothing\n" +
-         kAskForLevel9 + "host reward-complete\nwait 1\ndump end\n",
-     [](Dumps& d) {
-         for (int level : {9, 10, 11, 12}) EXPECT_TRUE(padlocked(d["nothing"], level)) << level;
-         EXPECT_EQ(starBursts(d["nothing"]), 0u);
-         EXPECT_EQ(overlays(d["nothing"]), 0u);
-         EXPECT_FALSE(padlocked(d["end"], 9)) << "a video asked for afterwards still opens its lock";
-         EXPECT_TRUE(padlocked(d["end"], 10));
+         EXPECT_EQ(d["end"].countClass("MakeHairLevelView"), 0u) << "the opened level is picked and the list leaves";
      }},
     {"the next video ready at once, and a quick tap on another padlock",
      kLevels + kAskForLevel9 + "host reward-complete\nhost reward-loaded\nwait 0.1\ntap @yangshi#10\nwait 0.5\n"
@@ -169,15 +153,18 @@ const Row kRows[] = {
          EXPECT_TRUE(padlocked(d["end"], 11));
          EXPECT_EQ(overlays(d["end"]), 0u);
      }},
-    {"splash-close and banner callbacks before there is a logo",
+    {"splash-close and banner callbacks before there is a logo, and a splash-close after the logo's own time-out",
      "wait 0.3\nhost splash-close\nhost banner-closed\nhost banner-loaded\nwait 0.3\ndump consent\n"
-     "tap @di/agree\nwait 0.4\ndump logo\nwait 19\ndump home\ntap @start\nwait 4\ndump end\n",
+     "tap @di/agree\nwait 0.4\ndump logo\nwait 19\ndump home0\nhost splash-close\nwait 1\ndump home\n"
+     "tap @start\nwait 4\ndump end\n",
      [](Dumps& d) {
          EXPECT_EQ(d["consent"].scene(), 0);
          EXPECT_EQ(d["consent"].countClass("YinSiView"), 1u);
          EXPECT_EQ(d["logo"].scene(), 1);
-         EXPECT_EQ(d["home"].scene(), 2) << "the logo's own time-out leads home";
-         EXPECT_EQ(d["home"].countCalls("onAllInit"), 1u);
+         EXPECT_EQ(d["home0"].scene(), 2) << "the logo's own time-out leads home";
+         EXPECT_EQ(d["home0"].countCalls("onAllInit"), 1u);
+         EXPECT_EQ(d["home"].countCalls("hideBanner"), d["home0"].countCalls("hideBanner")) << "no second page change";
+         EXPECT_EQ(pages(d["home"]), 1u);
          EXPECT_EQ(d["end"].scene(), 3);
      }},
     {"splash-close from five threads at once",
