@@ -3,15 +3,16 @@
 // opens as it is (nothing moved aside, no complaint in the log) and holds
 // every score the game said it had stored before the kill, and the pictures
 // folder holds only whole PNGs, among them every picture the game said it
-// had saved (a write the kill cut off leaves a hidden temporary, which the
-// gallery does not show and the next save clears: never more than one). "Said" is the log: "level N: K stars stored" and
-// "PrintScreenManager: PATH saved", which the game writes once the store or
-// the file has the value.
+// had saved. A write the kill cut off leaves a hidden temporary, which the
+// gallery does not show and the next save clears: never more than one.
+// "Said" is the log: "level N: K stars stored" and "PrintScreenManager: PATH
+// saved", which the game writes once the store or the file has the value.
 //
 // Each scenario is first played once to its end, to learn how long it takes
 // and when its writes happen; the kills then fall at random moments of that
-// span, half of them from a second before the first write on. Lanes (--jobs) play side by side, each
-// on its own store and pictures folder, which carry over from kill to kill.
+// span, half of them from a second before the first write on. Lanes (--jobs)
+// play side by side, each on its own store and pictures folder, which carry
+// over from kill to kill.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -244,8 +245,8 @@ void checkPictures(const std::string& lane, const std::vector<std::string>& said
 struct Scenario {
     const char* name;
     std::string script;  // played from a store that has consent
-    // The kills fall in [0, end] of the first run, or, when writes happen late
-    // in it, half of them from the first write on.
+    // The kills fall anywhere in nine tenths of the first play; with this,
+    // half of them from a second before its first write on.
     bool denseAtWrites;
     // A level the play scores: before each play the tool stores 1 star for
     // it, and the play's result replaces them with these.

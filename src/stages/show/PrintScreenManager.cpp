@@ -69,7 +69,8 @@ void clearCutOffWrites(const std::string& folder) {
         const std::string name = it->path().filename().string();
         if (!isPictureTemporary(name)) continue;
         std::error_code ignored;
-        if (std::filesystem::remove(it->path(), ignored)) log("PrintScreenManager: cleared %s, a write cut off", name.c_str());
+        if (std::filesystem::remove(it->path(), ignored))
+            log("PrintScreenManager: cleared %s, a write cut off", name.c_str());
     }
 }
 

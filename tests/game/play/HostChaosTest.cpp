@@ -4,8 +4,8 @@
 // and banner heights that are no height. Each row says what the child sees:
 // no padlock opened twice or without its video, no second page change, every
 // callback handed to the game on its main thread, no crash, and a touch
-// afterwards that still does what it should. (A host method that throws is
-// played in the JVM start-up test, where the host is Java.)
+// afterwards that still does what it should. (A host whose methods throw is
+// played by the JVM tests, ThrowingHostJvmTest, where the host is Java.)
 //
 // The rows play at 96 x 128 points: the same node paths and offsets as at any
 // size, at a sliver of the software renderer's cost.
@@ -28,7 +28,8 @@ namespace {
 const std::string kLogo = "wait 0.6\ntap @di/agree\nwait 0.4\n";
 const std::string kHome = kLogo + "host splash-close\nwait 3.2\n";
 const std::string kMap = kHome + "tap @start\nwait 4\ntap @ren#2/shenti\nwait 1\ntap @sure\nwait 3\n";
-// Level play's list, scrolled down to the last four levels, which are padlocked.
+// Level play's list, scrolled down (in window points of 96 x 128) to the last
+// four levels, which are padlocked.
 const std::string kLevels =
     kMap + "tap @step#2\nwait 4.4\ntap @level\nwait 2\ndrag 48 15 48 115 0.4\nwait 1\ndrag 48 15 48 115 0.4\nwait 1\n";
 const std::string kWash = kMap + "tap @step#1\nwait 4\n";
@@ -47,13 +48,16 @@ bool padlocked(const Dump& d, int level) {
 }
 size_t overlays(const Dump& d) { return d.countNamed("video_loading"); }
 size_t starBursts(const Dump& d) { return d.countNamed("xiaoxing.plist"); }
+const Dump::Node* mainLayer(const Dump& d) {
+    return d.findNode([](const Dump::Node& n) { return std::string(n["class"].GetString()) == "TikoMainLayer"; });
+}
 // The pages standing in the main layer: one, unless a change went wrong.
 size_t pages(const Dump& d) {
-    const Dump::Node* layer = d.findNode([](const Dump::Node& n) { return std::string(n["class"].GetString()) == "TikoMainLayer"; });
+    const Dump::Node* layer = mainLayer(d);
     return layer && layer->HasMember("children") ? (*layer)["children"].Size() : 0;
 }
 float mainLayerY(const Dump& d) {
-    const Dump::Node* layer = d.findNode([](const Dump::Node& n) { return std::string(n["class"].GetString()) == "TikoMainLayer"; });
+    const Dump::Node* layer = mainLayer(d);
     return layer ? (*layer)["box"][1].GetFloat() : -1.f;
 }
 
@@ -64,6 +68,8 @@ public:
     explicit Dumps(std::string dir) : dir_(std::move(dir)) {}
     // The dump the script wrote under that name; a failure when there is none.
     const Dump& operator[](const std::string& name) {
+        auto found = loaded_.find(name);
+        if (found != loaded_.end()) return found->second;
         Dump& d = loaded_[name];
         EXPECT_TRUE(d.load(dir_ + "/" + name + ".json")) << "no dump " << name;
         return d;
