@@ -74,11 +74,12 @@ protected:
     // Plays from the store in data; the dumps land as out/NAME.json.
     int launch(const testsupport::ScratchDir& dir, const std::string& script, bool readOnly, std::string& output) {
         const std::string file = dir.write("script.txt", script);
-        std::string before = launcher_run::kOneRenderThread;
-        if (readOnly && ::geteuid() == 0) before += " setpriv --bounding-set -dac_override,-dac_read_search,-fowner --";
+        std::string wrapper = launcher_run::kOneRenderThread;
+        // Root writes past a file's mode: the launcher runs without the capabilities that allow it.
+        if (readOnly && ::geteuid() == 0) wrapper += "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- ";
         return launcher_run::run("--headless --size 96x128 --data '" + dir.file("data") + "' --shots '" +
                                      dir.file("out") + "' --script '" + file + "'",
-                                 output, before);
+                                 output, 0, wrapper);
     }
 };
 

@@ -225,7 +225,7 @@ protected:
         const std::string out = scratch_->file("out");
         const int status = launcher_run::run("--headless --size 96x128 --data '" + scratch_->file("data") +
                                                  "' --shots '" + out + "' --script '" + file + "' " + options,
-                                             output, launcher_run::kOneRenderThread);
+                                             output, 0, launcher_run::kOneRenderThread);
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
         EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
