@@ -10,9 +10,9 @@
 //
 // Each scenario is first played once to its end, to learn how long it takes
 // and when its writes happen; the kills then fall at random moments of that
-// span, half of them from a second before the first write on. Lanes (--jobs)
-// play side by side, each on its own store and pictures folder, which carry
-// over from kill to kill.
+// span, half of them from a second before the first write to a second after
+// the last. Lanes (--jobs) play side by side, each on its own store and
+// pictures folder, which carry over from kill to kill.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -79,6 +79,7 @@ struct Said {
     std::map<int, int> stars;           // level -> stars, the last stored
     std::vector<std::string> pictures;  // saved, whole, under their names
     double firstWriteSeconds = -1.0;    // when the first of them was said, from the start
+    double lastWriteSeconds = -1.0;     // and the last
 };
 
 void readLine(const std::string& line, double seconds, Said& said) {
@@ -95,6 +96,7 @@ void readLine(const std::string& line, double seconds, Said& said) {
         write = true;
     }
     if (write && said.firstWriteSeconds < 0.0) said.firstWriteSeconds = seconds;
+    if (write) said.lastWriteSeconds = seconds;
 }
 
 struct Run {
@@ -246,7 +248,7 @@ struct Scenario {
     const char* name;
     std::string script;  // played from a store that has consent
     // The kills fall anywhere in nine tenths of the first play; with this,
-    // half of them from a second before its first write on.
+    // half of them from a second before its first write to a second after its last.
     bool denseAtWrites;
     // A level the play scores: before each play the tool stores 1 star for
     // it, and the play's result replaces them with these.
@@ -336,13 +338,14 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
     }
     // A later play may run faster than the first: the kills keep inside nine tenths of it.
     const double end = first.seconds * 0.9, writes = first.said.firstWriteSeconds;
-    std::printf("salon-kill: %s: a whole play takes %.1f s; its first write is said at %.1f s\n", s.name,
-                first.seconds, writes);
+    const double lastWrite = first.said.lastWriteSeconds;
+    std::printf("salon-kill: %s: a whole play takes %.1f s; its writes are said from %.1f s to %.1f s\n", s.name,
+                first.seconds, writes, lastWrite);
 
     // The moments, drawn up front so that a seed gives the same kills whatever the lanes.
     std::vector<double> moments;
     std::uniform_real_distribution<double> anywhere(0.0, end);
-    std::uniform_real_distribution<double> nearWrites(std::max(0.0, std::min(writes, end) - 1.0), end);
+    std::uniform_real_distribution<double> nearWrites(std::max(0.0, writes - 1.0), lastWrite + 1.0);
     for (int k = 0; k < o.kills; ++k)
         moments.push_back(s.denseAtWrites && writes >= 0.0 && k % 2 == 1 ? nearWrites(rng) : anywhere(rng));
 
