@@ -10,9 +10,10 @@
 //
 // Each scenario is first played once to its end, to learn how long it takes
 // and when its writes happen; the kills then fall at random moments of that
-// span, half of them from a second before the first write to a second after
-// the last. Lanes (--jobs) play side by side, each on its own store and
-// pictures folder, which carry over from kill to kill.
+// span, or, for half of them where the writes are, at a random time after
+// the first write the game says, up to a second past the last. Lanes
+// (--jobs) play side by side, each on its own store and pictures folder,
+// which carry over from kill to kill.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -107,8 +108,15 @@ struct Run {
     std::string output;       // for a run that went wrong
 };
 
-// Plays the script from the store in lane/data; kills it killAfter seconds in (< 0: never).
-Run play(const Options& o, const std::string& lane, const std::string& script, double killAfter, int slot = 0) {
+// When to kill: seconds after the start, or after the first write the game
+// said (counted from when it said it); never when seconds < 0.
+struct Moment {
+    double seconds = -1.0;
+    bool afterFirstWrite = false;
+};
+
+// Plays the script from the store in lane/data and kills it at the moment.
+Run play(const Options& o, const std::string& lane, const std::string& script, Moment moment, int slot = 0) {
     Run run;
     int out[2];
     if (::pipe(out) != 0) return run;
@@ -150,7 +158,9 @@ Run play(const Options& o, const std::string& lane, const std::string& script, d
     char buffer[4096];
     for (;;) {
         int wait = -1;
-        if (killAfter >= 0.0) {
+        double killAfter = moment.seconds;
+        if (moment.afterFirstWrite) killAfter = run.said.firstWriteSeconds < 0.0 ? -1.0 : run.said.firstWriteSeconds + moment.seconds;
+        if (moment.seconds >= 0.0 && killAfter >= 0.0) {
             const double left = killAfter - seconds();
             if (left <= 0.0) {
                 ::kill(child, SIGKILL);
@@ -248,7 +258,7 @@ struct Scenario {
     const char* name;
     std::string script;  // played from a store that has consent
     // The kills fall anywhere in nine tenths of the first play; with this,
-    // half of them from a second before its first write to a second after its last.
+    // half of them from the first write the game says to a second after the last.
     bool denseAtWrites;
     // A level the play scores: before each play the tool stores 1 star for
     // it, and the play's result replaces them with these.
@@ -304,7 +314,7 @@ bool prepareLane(const Options& o, const std::string& lane, std::string& why) {
     fs::create_directories(lane);
     const std::string consent = lane + "/consent.txt";
     std::ofstream(consent) << "wait 0.6\ntap @di/agree\nwait 0.4\n";
-    const Run first = play(o, lane, consent, -1.0);
+    const Run first = play(o, lane, consent, Moment());
     if (first.killed || first.exitStatus != 0) {
         why = "the consent play failed:\n" + first.output;
         return false;
@@ -331,7 +341,7 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
     // The first play, on the first lane, runs to its end.
     const std::string script = root + "/" + s.name + ".txt";
     std::ofstream(script) << s.script;
-    const Run first = play(o, lanes[0], script, -1.0);
+    const Run first = play(o, lanes[0], script, Moment());
     if (first.exitStatus != 0) {
         std::fprintf(stderr, "salon-kill: %s: the play does not run to its end:\n%s", s.name, first.output.c_str());
         return false;
@@ -343,11 +353,13 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
                 first.seconds, writes, lastWrite);
 
     // The moments, drawn up front so that a seed gives the same kills whatever the lanes.
-    std::vector<double> moments;
+    std::vector<Moment> moments;
     std::uniform_real_distribution<double> anywhere(0.0, end);
-    std::uniform_real_distribution<double> nearWrites(std::max(0.0, writes - 1.0), lastWrite + 1.0);
+    // Timed from the first write, which comes later when the machine is busier than for the first play.
+    std::uniform_real_distribution<double> nearWrites(0.0, lastWrite - writes + 1.0);
     for (int k = 0; k < o.kills; ++k)
-        moments.push_back(s.denseAtWrites && writes >= 0.0 && k % 2 == 1 ? nearWrites(rng) : anywhere(rng));
+        moments.push_back(s.denseAtWrites && writes >= 0.0 && k % 2 == 1 ? Moment{nearWrites(rng), true}
+                                                                          : Moment{anywhere(rng), false});
 
     std::mutex mutex;
     std::vector<std::thread> workers;
@@ -387,10 +399,15 @@ bool runScenario(const Options& o, const Scenario& s, const std::string& root, s
                 t.picturesOnDisk = std::max(t.picturesOnDisk, f.picturesOnDisk);
                 t.cutOffWrites += f.leftoverTemporaries > 0 ? 1 : 0;
                 t.faults += int(f.faults.size());
+                if (t.kills % 10 == 0)
+                    std::printf("salon-kill: %s: %d kills, %d pictures and %d scores said, %d faults so far\n", s.name,
+                                t.kills, t.picturesSaid, t.starsSaid, t.faults);
                 for (const std::string& fault : f.faults)
                     if (t.examples.size() < 10)
                         t.examples.push_back(std::string(s.name) + " kill " + std::to_string(k) + " at " +
-                                             std::to_string(moments[size_t(k)]) + " s: " + fault);
+                                             std::to_string(moments[size_t(k)].seconds) + " s" +
+                                             (moments[size_t(k)].afterFirstWrite ? " after the first write: " : ": ") +
+                                             fault);
             }
         });
     }
