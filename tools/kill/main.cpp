@@ -234,12 +234,14 @@ void checkPictures(const std::string& lane, const std::vector<std::string>& said
     }
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
+        if (!name.empty() && name[0] == '.') {
+            ++f.leftoverTemporaries;  // a write this kill cut off, hidden from the gallery
+            continue;
+        }
         engine::Image picture;
         const bool whole = entry.is_regular_file() && picture.loadFromFile(entry.path().string()) &&
                            picture.getWidth() > 0 && picture.getHeight() > 0;
-        if (!name.empty() && name[0] == '.') {
-            ++f.leftoverTemporaries;  // a write this kill cut off, hidden from the gallery
-        } else if (!whole) {
+        if (!whole) {
             f.faults.push_back("not a whole PNG: " + name);
         } else {
             ++f.picturesOnDisk;
