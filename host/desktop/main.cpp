@@ -71,10 +71,14 @@ struct Options {
     std::string shots;  // --script: relative shot and dump files go here
     bool timings = false;
     bool rewardNeverReports = false;  // the desktop host never reports the end of a rewarded video
+<<<<<<< HEAD
     double randomPlay = 0.0;  // seconds of game time for the random player; 0: none
     std::string record;       // --random-play: the played script is written here
     int drawEvery = 1;        // --random-play: draw one frame in this many (the game steps every one)
     double wayBackEvery = 45.0;  // --random-play: seconds of play between ways back to the map
+=======
+    std::string bannerHeight = "50";  // the scripted host's answer to getBannerHeight, as given
+>>>>>>> main
 };
 
 // A frame of a random play that runs this long on the wall clock is a hang.
@@ -84,8 +88,12 @@ const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
+<<<<<<< HEAD
     "             [--timings] [--reward-never-reports]\n"
     "             [--random-play SECONDS [--record FILE] [--draw-every N] [--way-back-every SECONDS]]\n";
+=======
+    "             [--timings] [--reward-never-reports] [--banner-height TEXT]\n";
+>>>>>>> main
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -148,6 +156,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.timings = true;
         } else if (a == "--reward-never-reports") {
             o.rewardNeverReports = true;
+<<<<<<< HEAD
         } else if (a == "--random-play" && hasValue) {
             if (!toInt(argv[++i], 1, 1000000, n)) return bad("a number of seconds");
             o.randomPlay = double(n);
@@ -159,6 +168,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--draw-every" && hasValue) {
             if (!toInt(argv[++i], 1, 1000, n)) return bad("a number of frames");
             o.drawEvery = int(n);
+=======
+        } else if (a == "--banner-height" && hasValue) {
+            o.bannerHeight = argv[++i];  // any text: a host may answer anything
+>>>>>>> main
         } else {
             std::fputs(kUsage, stderr);
             return false;
@@ -371,6 +384,7 @@ int runGame(Options& o, const std::string& assets) {
     TestHost::Settings scripted;
     scripted.language = o.language;
     scripted.picturesDir = o.pictures;
+    scripted.bannerHeight = o.bannerHeight;
     std::unique_ptr<TestHost> testHost;
     if (o.host == HostKind::Scripted) testHost = std::make_unique<TestHost>(scripted);
 
@@ -406,16 +420,42 @@ int runGame(Options& o, const std::string& assets) {
         Director::getInstance()->setRenderer(desktop.get());
     }
 
+    // The scripted host's dump shows each callback as the game was handed it.
+    CallbackWatch callbacks;
+    if (testHost) callbacks.install();
+
     Timings timings;
     timings.enabled = o.timings;
     const TikoRunLoop::Hooks loopHooks = desktopHooks(desktop.get(), timings);
     TikoApp::start();
 
     int status = 0;
+<<<<<<< HEAD
     if (o.randomPlay > 0.0) {
         status = playRandomly(o, loopHooks, timings, testHost.get());
     } else if (!o.script.empty()) {
         ScriptRunner runner(scriptHooks(loopHooks, timings, desktop.get(), testHost.get(), nullptr));
+=======
+    if (!o.script.empty()) {
+        ScriptRunner::Hooks hooks;
+        hooks.step = [&] {
+            TikoRunLoop::pumpEvents(loopHooks, false);
+            TikoApp::stepFrame(ScriptRunner::kFrame);
+            timings.frameDone();
+        };
+        if (desktop) {
+            DesktopHost* d = desktop.get();
+            hooks.touch = [d](TouchPhase phase, const Vec2& p) { offerTouch(d, phase, p); };
+            hooks.backKey = [d](bool pressed) { offerBackKey(d, pressed); };
+            hooks.shot = [d](const std::string& path) { return d->saveFrame(path); };
+        }
+        if (testHost) {
+            TestHost* t = testHost.get();
+            hooks.hostCalls = [t] { return t->getCalls(); };
+            hooks.hostCallbacks = [&callbacks] { return callbacks.getCallbacks(); };
+        }
+        ScriptRunner runner(hooks);
+>>>>>>> main
         runner.setOutputDir(o.shots);
         std::string error;
         if (!runner.run(commands, &error)) {
@@ -438,6 +478,7 @@ int runGame(Options& o, const std::string& assets) {
                               renderer->getDescription().c_str(), o.width, o.height);
 
     Director::getInstance()->setRenderer(nullptr);
+    callbacks.uninstall();
     HostBridge::getInstance()->setHost(nullptr);
     desktop.reset();
     TikoApp::shutdown();
