@@ -71,14 +71,11 @@ struct Options {
     std::string shots;  // --script: relative shot and dump files go here
     bool timings = false;
     bool rewardNeverReports = false;  // the desktop host never reports the end of a rewarded video
-<<<<<<< HEAD
+    std::string bannerHeight = "50";  // the scripted host's answer to getBannerHeight, as given
     double randomPlay = 0.0;  // seconds of game time for the random player; 0: none
     std::string record;       // --random-play: the played script is written here
     int drawEvery = 1;        // --random-play: draw one frame in this many (the game steps every one)
     double wayBackEvery = 45.0;  // --random-play: seconds of play between ways back to the map
-=======
-    std::string bannerHeight = "50";  // the scripted host's answer to getBannerHeight, as given
->>>>>>> main
 };
 
 // A frame of a random play that runs this long on the wall clock is a hang.
@@ -88,12 +85,8 @@ const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
-<<<<<<< HEAD
-    "             [--timings] [--reward-never-reports]\n"
+    "             [--timings] [--reward-never-reports] [--banner-height TEXT]\n"
     "             [--random-play SECONDS [--record FILE] [--draw-every N] [--way-back-every SECONDS]]\n";
-=======
-    "             [--timings] [--reward-never-reports] [--banner-height TEXT]\n";
->>>>>>> main
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -156,7 +149,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.timings = true;
         } else if (a == "--reward-never-reports") {
             o.rewardNeverReports = true;
-<<<<<<< HEAD
+        } else if (a == "--banner-height" && hasValue) {
+            o.bannerHeight = argv[++i];  // any text: a host may answer anything
         } else if (a == "--random-play" && hasValue) {
             if (!toInt(argv[++i], 1, 1000000, n)) return bad("a number of seconds");
             o.randomPlay = double(n);
@@ -168,10 +162,6 @@ bool parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--draw-every" && hasValue) {
             if (!toInt(argv[++i], 1, 1000, n)) return bad("a number of frames");
             o.drawEvery = int(n);
-=======
-        } else if (a == "--banner-height" && hasValue) {
-            o.bannerHeight = argv[++i];  // any text: a host may answer anything
->>>>>>> main
         } else {
             std::fputs(kUsage, stderr);
             return false;
@@ -262,7 +252,7 @@ void offerBackKey(DesktopHost* host, bool pressed) {
 // loop (window events pumped), touches and the back key through the desktop
 // host's overlays first, the scripted host's record of calls.
 ScriptRunner::Hooks scriptHooks(const TikoRunLoop::Hooks& loopHooks, Timings& timings, DesktopHost* desktop,
-                                TestHost* testHost, FrameWatchdog* watchdog) {
+                                TestHost* testHost, CallbackWatch* callbacks, FrameWatchdog* watchdog) {
     ScriptRunner::Hooks hooks;
     hooks.step = [&loopHooks, &timings, watchdog] {
         TikoRunLoop::pumpEvents(loopHooks, false);
@@ -275,7 +265,10 @@ ScriptRunner::Hooks scriptHooks(const TikoRunLoop::Hooks& loopHooks, Timings& ti
         hooks.backKey = [desktop](bool pressed) { offerBackKey(desktop, pressed); };
         hooks.shot = [desktop](const std::string& path) { return desktop->saveFrame(path); };
     }
-    if (testHost) hooks.hostCalls = [testHost] { return testHost->getCalls(); };
+    if (testHost) {
+        hooks.hostCalls = [testHost] { return testHost->getCalls(); };
+        hooks.hostCallbacks = [callbacks] { return callbacks->getCallbacks(); };
+    }
     return hooks;
 }
 
@@ -289,12 +282,13 @@ void printFrameStats(const Options& o, const ScriptRunner::FrameStats& stats) {
 
 // The random player for o.randomPlay seconds of game time: 0 when every way
 // back reached the map, 3 when one got stuck, 2 when a line could not be played.
-int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings& timings, TestHost* testHost) {
+int playRandomly(const Options& o, const TikoRunLoop::Hooks& loopHooks, Timings& timings, TestHost* testHost,
+                 CallbackWatch* callbacks) {
     char what[160];
     std::snprintf(what, sizeof what, "salon: random play, seed %u, %dx%d, safe top %d", o.seed, o.width, o.height,
                   o.safeTop);
     FrameWatchdog watchdog(kHangSeconds, what);
-    ScriptRunner runner(scriptHooks(loopHooks, timings, nullptr, testHost, &watchdog));
+    ScriptRunner runner(scriptHooks(loopHooks, timings, nullptr, testHost, callbacks, &watchdog));
     runner.setOutputDir(o.shots);
 
     std::ofstream record;
@@ -430,32 +424,10 @@ int runGame(Options& o, const std::string& assets) {
     TikoApp::start();
 
     int status = 0;
-<<<<<<< HEAD
     if (o.randomPlay > 0.0) {
-        status = playRandomly(o, loopHooks, timings, testHost.get());
+        status = playRandomly(o, loopHooks, timings, testHost.get(), &callbacks);
     } else if (!o.script.empty()) {
-        ScriptRunner runner(scriptHooks(loopHooks, timings, desktop.get(), testHost.get(), nullptr));
-=======
-    if (!o.script.empty()) {
-        ScriptRunner::Hooks hooks;
-        hooks.step = [&] {
-            TikoRunLoop::pumpEvents(loopHooks, false);
-            TikoApp::stepFrame(ScriptRunner::kFrame);
-            timings.frameDone();
-        };
-        if (desktop) {
-            DesktopHost* d = desktop.get();
-            hooks.touch = [d](TouchPhase phase, const Vec2& p) { offerTouch(d, phase, p); };
-            hooks.backKey = [d](bool pressed) { offerBackKey(d, pressed); };
-            hooks.shot = [d](const std::string& path) { return d->saveFrame(path); };
-        }
-        if (testHost) {
-            TestHost* t = testHost.get();
-            hooks.hostCalls = [t] { return t->getCalls(); };
-            hooks.hostCallbacks = [&callbacks] { return callbacks.getCallbacks(); };
-        }
-        ScriptRunner runner(hooks);
->>>>>>> main
+        ScriptRunner runner(scriptHooks(loopHooks, timings, desktop.get(), testHost.get(), &callbacks, nullptr));
         runner.setOutputDir(o.shots);
         std::string error;
         if (!runner.run(commands, &error)) {
