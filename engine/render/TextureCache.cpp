@@ -482,9 +482,11 @@ void TextureCache::decodeDownloaded(std::vector<unsigned char> bytes, const std:
         counts->decoding += job->kept;
         counts->decoding -= full;
         std::vector<unsigned char>().swap(job->bytes);
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
         // The decoder's megabytes were freed into this thread's arena; hand
         // them back, so a burst of big downloads does not stay resident.
+        // Under AddressSanitizer glibc's arenas are not the allocator, and
+        // trimming them from a worker crashes now and then.
         malloc_trim(0);
 #endif
         Director::getInstance()->post([job] { TextureCache::getInstance().landDownload(*job); });
