@@ -8,6 +8,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "locks/TikoLockManager.h"
@@ -39,10 +40,7 @@ namespace {
 // One level card: its target picture and as many of the three stars as it has earned.
 Node* levelCard(int level, int row) {
     Node* card = TikoReaderManager::getNodeFromStudio("2_level_icon.csb", ALIGN_NONE, SCALE_NONE, 768, 1024);
-    if (!card) {
-        log("MakeHairLevelView: the card of level %d did not load", level);
-        return nullptr;
-    }
+    if (!LayoutReader::isLoaded(card)) return nullptr;  // the list says so once
     card->setTag(row);
     if (auto* picture = dynamic_cast<Sprite*>(card->getChildByName("yangshi"))) {
         if (Texture2D* texture = TextureCache::getInstance().addImage(MakeHairLevelView::targetPicture(level)))
@@ -63,6 +61,7 @@ void MakeHairLevelView::addLevelIcon() {
     Node* area = getUINode() ? getUINode()->getChildByName("quyu") : nullptr;
     const float width = area ? area->getContentSize().width : 640.f;
     std::vector<TikoListIconView*> rows;
+    bool cardsLoad = true;
     for (int i = 0; i < kRows; ++i) {
         const int left = 2 * i + 1;
         MakeHairLevelIconView* row = MakeHairLevelIconView::create();
@@ -71,8 +70,13 @@ void MakeHairLevelView::addLevelIcon() {
         row->setIconName("level");
         row->setIconNum(left);
         row->setListView(this);
-        Node* first = levelCard(left, i);
-        Node* second = levelCard(left + 1, i);
+        // A card file that does not load is not read again for every card.
+        Node* first = cardsLoad ? levelCard(left, i) : nullptr;
+        Node* second = first ? levelCard(left + 1, i) : nullptr;
+        if (!first && cardsLoad) {
+            log("MakeHairLevelView: 2_level_icon.csb did not load; the list has no cards");
+            cardsLoad = false;
+        }
         row->addMoreNode(first, second, Size(width, kRowHeight));
         int level = left;
         for (Node* card : {first, second}) {

@@ -6,9 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <vector>
 
 #include "DriverFixture.h"
 #include "FileModes.h"
+#include "LauncherRun.h"
 #include "ScratchDir.h"
 #include "app/TikoApp.h"
 #include "engine/storage/KeyValueStore.h"
@@ -78,18 +83,28 @@ TEST_F(BrokenFilesTest, ConsentGivenToAStoreThatTakesNoWritesStillCounts) {
 
 // --- Empty layouts ----------------------------------------------------------------
 
-// The build's asset tree with one file made empty: every other entry is a
-// link into the real tree, folder by folder down to the file.
-void linkTreeWithEmptyFile(const fs::path& from, const fs::path& to, const fs::path& relative) {
+// The build's asset tree with some files replaced: every other entry is a
+// link into the real tree, folder by folder down to each replaced file.
+// replaced: relative path -> the bytes it holds instead.
+void linkTreeWith(const fs::path& from, const fs::path& to, const std::map<fs::path, std::string>& replaced) {
     fs::create_directories(to);
-    const fs::path head = *relative.begin();
+    std::map<fs::path, std::map<fs::path, std::string>> below;  // first element -> the rest under it
+    for (const auto& [relative, bytes] : replaced) {
+        const fs::path head = *relative.begin();
+        below[head][relative.lexically_relative(head)] = bytes;
+    }
     for (const fs::directory_entry& entry : fs::directory_iterator(from))
-        if (entry.path().filename() != head) fs::create_symlink(entry.path(), to / entry.path().filename());
-    const fs::path rest = relative.lexically_relative(head);
-    if (rest.empty() || rest == ".")
-        std::ofstream(to / head).close();
-    else
-        linkTreeWithEmptyFile(from / head, to / head, rest);
+        if (!below.count(entry.path().filename())) fs::create_symlink(entry.path(), to / entry.path().filename());
+    for (const auto& [head, rest] : below) {
+        if (rest.size() == 1 && (rest.begin()->first.empty() || rest.begin()->first == "."))
+            std::ofstream(to / head, std::ios::binary) << rest.begin()->second;
+        else
+            linkTreeWith(from / head, to / head, rest);
+    }
+}
+
+void linkTreeWithEmptyFile(const fs::path& from, const fs::path& to, const fs::path& relative) {
+    linkTreeWith(from, to, {{relative, std::string()}});
 }
 
 TEST_F(BrokenFilesTest, AnEmptyDialogOrPageLayoutLeavesAWayOn) {
@@ -127,6 +142,233 @@ TEST_F(BrokenFilesTest, AnEmptyDialogOrPageLayoutLeavesAWayOn) {
             EXPECT_EQ(driver.host().countCalls("onExit"), 1u) << "the consent page leaves the game";
         }
         driver.stop();
+    }
+}
+
+// --- A damaged asset tree, played through the launcher --------------------------
+
+// A file of the tree cut to its first half, or its bytes replaced by the same
+// number of random ones.
+enum class Damage { CutShort, Junk };
+
+std::string damaged(const fs::path& file, Damage damage) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (damage == Damage::CutShort) return bytes.substr(0, bytes.size() / 2);
+    std::mt19937 random(7);
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// One stretch of the walk: the page it plays on (its scene, checked by a
+// dump on arrival) and what the child does there, ending with leaving it.
+struct Step {
+    const char* page;
+    int scene;
+    const char* lines;
+};
+
+// The walk at its best: every page, a touch of play on each, and out.
+const Step kConsent{"consent", 0, "wait 0.6\ntap @di/agree\nwait 0.4\n"};
+const Step kLogo{"logo", 1, "host splash-close\nwait 3.2\n"};
+const Step kHome{"home", 2, "tap @start\nwait 4\n"};
+const Step kRole{"role choice", 3, "tap @ren#2/shenti\nwait 1\ntap @sure\nwait 3\n"};
+const Step kMapToWash{"map", 4, "tap @step#1\nwait 4\n"};
+const Step kWash{"wash", 5,
+                 "down @niezi\nmove @niezi +0,40\nmove @niezi +0,100\nwait 0.6\nmove @shuye#1 +135,-135\nwait 0.4\n"
+                 "up @shuye#1 +135,-135\nwait 0.5\n"
+                 "down @pentou1\nmove @pentou1 +0,40\nmove @pentou1 +0,100\nwait 0.6\n"
+                 "move @faqian_2 -12,-80 @faqian_2 +188,-80 0.6\nup @faqian_2 +188,-80\nwait 0.5\n"
+                 "tap @main_menu/map\nwait 4\n"};
+const Step kMapToSalon{"map", 4, "tap @step#2\nwait 4.4\n"};
+const Step kSalon{"salon", 6,
+                  "tap @free\nwait 3.5\n"
+                  "down @jiandao\nmove @jiandao +0,40\nmove @jiandao +0,100\nwait 0.6\n"
+                  "move @hit/chang_hit#1 +140,-138\nup @hit/chang_hit#1 +140,-138\nwait 1.2\n"
+                  "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 0.7\n"
+                  "tap @next_menu/next\nwait 3\n"};
+const Step kShow{"show", 7,
+                 "tap @btn_close\nwait 0.8\ntap @lihua\nwait 0.6\ntap @save\nwait 0.6\ntap @photo\nwait 0.6\n"
+                 "tap @close\nwait 0.6\ntap @main_menu/map\nwait 4\n"};
+const Step kLevelList{"level list", 6,
+                      "tap @level\nwait 3\ntap @yangshi#1\nwait 1\n"
+                      "host interstitial-loaded\nhost interstitial-complete\nwait 3\n"};
+const Step kLevelPlay{"level play", 6,
+                      "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2\n"
+                      "tap @main_menu/map\nwait 4\n"};
+const Step kMapEnd{"map", 4, ""};
+
+// The same pages with a layout gone: what is left to touch.
+const Step kHomeNoLayout{"home", 2, "tap 48 64\nwait 4\n"};         // a tap anywhere starts
+const Step kRoleNoLayout{"role choice", 3, "tap 48 64\nwait 3\n"};  // a tap anywhere goes on with girl 1
+const Step kMapNoLayout{"map", 4, "tap @=mainbtn_set_on.png\nwait 0.5\ntap @=mainbtn_home.png\nwait 4\n"};
+const Step kWashNoShelf{"wash", 5, "tap @main_menu/map\nwait 4\n"};
+const Step kSalonNoShelf{"salon", 6,
+                         "tap @free\nwait 3.5\ntap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\n"
+                         "wait 0.7\ntap @next_menu/next\nwait 3\n"};
+const Step kShowNoPopup{"show", 7, "tap @btn_close\nwait 0.8\ntap @save\nwait 0.6\ntap @main_menu/map\nwait 4\n"};
+const Step kShowNoLayout{"show", 7, "tap @btn_close\nwait 0.8\ntap @main_menu/map\nwait 4\n"};
+const Step kLevelListNoCards{"level list", 6, "tap @level\nwait 3\ntap @main_menu/map\nwait 4\n"};
+const Step kLevelPlayNoShelf{"level play", 6,
+                             "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2\n"
+                             "tap @main_menu/map\nwait 4\n"};
+const Step kHomeEnd{"home", 2, ""};
+
+// A damaged file and the name the log gives it (particles are named as the game asks for them).
+struct Fault {
+    const char* page;
+    const char* file;
+    const char* named = nullptr;  // null: as file
+};
+
+struct DamagedRun {
+    const char* name;
+    Damage damage;
+    std::vector<Fault> faults;
+    std::vector<Step> walk;
+};
+
+// A plist, the skeleton, a PNG and an MP3 of each page (of those it has) in
+// one tree, played through with both kinds of damage; then each page's layout,
+// in as few trees as leave every page reachable. The consent page's own
+// layout ends the game by design (a tap leaves), and is played alone.
+std::vector<DamagedRun> damagedTreeRuns() {
+    const std::vector<Fault> pieces = {
+        {"consent", "yinsizhengce_res/yinsi_bj.png"},
+        {"consent", "yinsizhengce_res/tanchukuang.mp3"},
+        {"logo", "loader/logo_icon.png"},
+        {"home", "particle/home_start.plist", "home_start.plist"},
+        {"home", "dragonbone/kc_an1/kc_an1_ske.json"},
+        {"home", "kaichang/bg.png"},
+        {"home", "sound/click_btn.mp3"},
+        {"role choice", "particle/sanhua1.plist", "sanhua1.plist"},
+        {"role choice", "xuanren/bg.png"},
+        {"role choice", "sound/xiao.mp3"},
+        {"map", "ditu/bg.png"},
+        {"map", "sound/bg1.mp3"},
+        {"wash", "particle/pentou.plist", "pentou.plist"},
+        {"wash", "1/bj.png"},
+        {"wash", "sound/pentou.mp3"},
+        {"salon", "particle/diaofa.plist", "diaofa.plist"},
+        {"salon", "2/bj.png"},
+        {"salon", "sound/jiandao.mp3"},
+        {"level list", "2/level_xing.png"},
+        {"show", "particle/zhanshi1.plist", "zhanshi1.plist"},
+        {"show", "3/bj.png"},
+        {"show", "sound/xiangji.mp3"},
+    };
+    const std::vector<Step> walk = {kConsent, kLogo, kHome, kRole, kMapToWash, kWash, kMapToSalon, kSalon,
+                                    kShow, kMapToSalon, kLevelList, kLevelPlay, kMapEnd};
+    return {
+        {"pictures, particles, skeleton and sounds cut short", Damage::CutShort, pieces, walk},
+        {"pictures, particles, skeleton and sounds of junk", Damage::Junk, pieces, walk},
+        {"layouts cut short",
+         Damage::CutShort,
+         {{"home", "kaichang.csb"},
+          {"role choice", "xuanren.csb"},
+          {"wash", "1_ui.csb"},
+          {"salon", "2_ui_2.csb"},
+          {"show", "printscreen/printscreen.csb"},
+          {"level list", "2_level_icon.csb"}},
+         {kConsent, kLogo, kHomeNoLayout, kRoleNoLayout, kMapToWash, kWashNoShelf, kMapToSalon, kSalonNoShelf,
+          kShowNoPopup, kMapToSalon, kLevelListNoCards, kMapEnd}},
+        {"layouts of junk",
+         Damage::Junk,
+         {{"salon", "2_ui_1.csb"}, {"show", "3.csb"}},
+         {kConsent, kLogo, kHome, kRole, kMapToSalon, kSalon, kShowNoLayout, kMapToSalon, kLevelList,
+          kLevelPlayNoShelf, kMapEnd}},
+        {"the map's layout of junk", Damage::Junk, {{"map", "ditu.csb"}}, {kConsent, kLogo, kHome, kRole, kMapNoLayout, kHomeEnd}},
+    };
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int countLinesNaming(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) n += line.find(name) != std::string::npos;
+    return n;
+}
+
+// Plays a walk in the launcher on a copy of the tree with the run's files
+// damaged: the walk runs to its end (every page was left as the child would),
+// each page is where it should be on arrival, no sanitizer speaks, and every
+// damaged file is named in the log, in at most two lines a visit of its page
+// (the reader's reason and what the page does without it), never once a touch or a frame.
+void playDamaged(const DamagedRun& run) {
+    SCOPED_TRACE(run.name);
+    testsupport::ScratchDir scratch("salon-damagedtree");
+    const std::string dir = scratch.path();
+    std::map<fs::path, std::string> replaced;
+    for (const Fault& f : run.faults) replaced[f.file] = damaged(fs::path(SALON_ASSET_TREE) / f.file, run.damage);
+    linkTreeWith(SALON_ASSET_TREE, dir + "/assets", replaced);
+
+    {  // already rated: the rating pop-up does not take the third visit of the map
+        TikoApp::useIdentity();
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.open(dir + "/data"));
+        store.setBool("has_pingfen", true);
+    }
+    std::string script;
+    for (size_t i = 0; i < run.walk.size(); ++i)
+        script += "dump " + std::to_string(i) + ".json\n" + run.walk[i].lines;
+    std::ofstream(dir + "/walk.txt") << script;
+    fs::create_directories(dir + "/pictures");
+    std::string output;
+    const int status = launcher_run::run("--headless --size 96x128 --assets '" + dir + "/assets' --data '" + dir +
+                                             "/data' --pictures '" + dir + "/pictures' --shots '" + dir +
+                                             "/out' --script '" + dir + "/walk.txt'",
+                                         output, 240);
+    ASSERT_NE(status, 124) << "the game hung\n" << output;
+    ASSERT_EQ(status, 0) << output;
+    for (const char* report : {"AddressSanitizer", "runtime error", "LeakSanitizer"})
+        EXPECT_EQ(output.find(report), std::string::npos) << output;
+    for (size_t i = 0; i < run.walk.size(); ++i) {
+        const std::string dump = readFile(dir + "/out/" + std::to_string(i) + ".json");
+        EXPECT_NE(dump.find("\"scene\": " + std::to_string(run.walk[i].scene) + ","), std::string::npos)
+            << "step " << i << ": not on the " << run.walk[i].page;
+    }
+    for (const Fault& f : run.faults) {
+        const std::string name = f.named ? f.named : f.file;
+        const int lines = countLinesNaming(output, name);
+        // An MP3 cut short still plays its first half: the decoder may say nothing.
+        const bool mayBeSilent = run.damage == Damage::CutShort && fs::path(f.file).extension() == ".mp3";
+        if (!mayBeSilent) {
+            EXPECT_GE(lines, 1) << f.page << ": no log line names " << name << "\n" << output;
+        }
+        // The reader's reason and what the page does without it, once a visit.
+        int visits = 0;
+        for (const Step& step : run.walk) visits += std::string(step.page) == f.page;
+        EXPECT_LE(lines, 2 * visits) << f.page << ": " << name << " is logged over and over\n" << output;
+    }
+}
+
+TEST(DamagedTreeTest, EveryPagePlaysOnWithADamagedPiece) {
+    for (const DamagedRun& run : damagedTreeRuns()) playDamaged(run);
+}
+
+// The consent page without its layout: one line says so, and a tap leaves the game.
+TEST(DamagedTreeTest, TheConsentPageWithoutItsLayoutLetsTheChildLeave) {
+    for (Damage damage : {Damage::CutShort, Damage::Junk}) {
+        testsupport::ScratchDir scratch("salon-damagedtree");
+        const std::string dir = scratch.path();
+        const char* layout = "yinsizhengce_res/yinsi_view_shu.csb";
+        linkTreeWith(SALON_ASSET_TREE, dir + "/assets",
+                     {{layout, damaged(fs::path(SALON_ASSET_TREE) / layout, damage)}});
+        std::ofstream(dir + "/walk.txt") << "wait 0.6\ntap 48 64\nwait 0.5\ndump end.json\n";
+        std::string output;
+        const int status = launcher_run::run("--headless --size 96x128 --assets '" + dir + "/assets' --data '" +
+                                                 dir + "/data' --shots '" + dir + "/out' --script '" + dir +
+                                                 "/walk.txt'",
+                                             output, 60);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_EQ(countLinesNaming(output, "YinSiView: " + std::string(layout) + " did not load"), 1) << output;
+        EXPECT_NE(readFile(dir + "/out/end.json").find("\"onExit\""), std::string::npos) << output;
     }
 }
 
