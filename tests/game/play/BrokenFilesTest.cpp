@@ -3,10 +3,16 @@
 // empty never leaves the child on a grey veil or a dead page.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <thread>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -166,53 +172,69 @@ struct Step {
     const char* page;
     int scene;
     const char* lines;
+    int leadsTo;  // the scene the lines end on; kGameLeft: the game asked the host to close it
 };
+constexpr int kGameLeft = -1;
 
 // The walk at its best: every page, a touch of play on each, and out.
-const Step kConsent{"consent", 0, "wait 0.6\ntap @di/agree\nwait 0.4\n"};
-const Step kLogo{"logo", 1, "host splash-close\nwait 3.2\n"};
-const Step kHome{"home", 2, "tap @start\nwait 4\n"};
-const Step kRole{"role choice", 3, "tap @ren#2/shenti\nwait 1\ntap @sure\nwait 3\n"};
-const Step kMapToWash{"map", 4, "tap @step#1\nwait 4\n"};
+const Step kConsent{"consent", 0, "wait 0.6\ntap @di/agree\nwait 0.4\n", 1};
+const Step kLogo{"logo", 1, "host splash-close\nwait 3.2\n", 2};
+const Step kHome{"home", 2, "tap @start\nwait 4\n", 3};
+const Step kRole{"role choice", 3, "tap @ren#2/shenti\nwait 1\ntap @sure\nwait 3\n", 4};
+const Step kMapToWash{"map", 4, "tap @step#1\nwait 4\n", 5};
 const Step kWash{"wash", 5,
                  "down @niezi\nmove @niezi +0,40\nmove @niezi +0,100\nwait 0.6\nmove @shuye#1 +135,-135\nwait 0.4\n"
                  "up @shuye#1 +135,-135\nwait 0.5\n"
                  "down @pentou1\nmove @pentou1 +0,40\nmove @pentou1 +0,100\nwait 0.6\n"
                  "move @faqian_2 -12,-80 @faqian_2 +188,-80 0.6\nup @faqian_2 +188,-80\nwait 0.5\n"
-                 "tap @main_menu/map\nwait 4\n"};
-const Step kMapToSalon{"map", 4, "tap @step#2\nwait 4.4\n"};
+                 "tap @main_menu/map\nwait 4\n", 4};
+const Step kMapToSalon{"map", 4, "tap @step#2\nwait 4.4\n", 6};
 const Step kSalon{"salon", 6,
                   "tap @free\nwait 3.5\n"
                   "down @jiandao\nmove @jiandao +0,40\nmove @jiandao +0,100\nwait 0.6\n"
                   "move @hit/chang_hit#1 +140,-138\nup @hit/chang_hit#1 +140,-138\nwait 1.2\n"
                   "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 0.7\n"
-                  "tap @next_menu/next\nwait 3\n"};
+                  "tap @next_menu/next\nwait 3\n", 7};
 const Step kShow{"show", 7,
                  "tap @btn_close\nwait 0.8\ntap @lihua\nwait 0.6\ntap @save\nwait 0.6\ntap @photo\nwait 0.6\n"
-                 "tap @close\nwait 0.6\ntap @main_menu/map\nwait 4\n"};
+                 "tap @close\nwait 0.6\ntap @main_menu/map\nwait 4\n", 4};
 const Step kLevelList{"level list", 6,
                       "tap @level\nwait 3\ntap @yangshi#1\nwait 1\n"
-                      "host interstitial-loaded\nhost interstitial-complete\nwait 3\n"};
+                      "host interstitial-loaded\nhost interstitial-complete\nwait 3\n", 6};
 const Step kLevelPlay{"level play", 6,
                       "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2\n"
-                      "tap @main_menu/map\nwait 4\n"};
-const Step kMapEnd{"map", 4, ""};
+                      "tap @main_menu/map\nwait 4\n", 4};
+const Step kMapEnd{"map", 4, "", 4};
 
 // The same pages with a layout gone: what is left to touch.
-const Step kHomeNoLayout{"home", 2, "tap 48 64\nwait 4\n"};         // a tap anywhere starts
-const Step kRoleNoLayout{"role choice", 3, "tap 48 64\nwait 3\n"};  // a tap anywhere goes on with girl 1
-const Step kMapNoLayout{"map", 4, "tap @=mainbtn_set_on.png\nwait 0.5\ntap @=mainbtn_home.png\nwait 4\n"};
-const Step kWashNoShelf{"wash", 5, "tap @main_menu/map\nwait 4\n"};
+const Step kHomeNoLayout{"home", 2, "tap 48 64\nwait 4\n", 3};         // a tap anywhere starts
+const Step kRoleNoLayout{"role choice", 3, "tap 48 64\nwait 3\n", 4};  // a tap anywhere goes on with girl 1
+const Step kMapNoLayout{"map", 4, "tap @=mainbtn_set_on.png\nwait 0.5\ntap @=mainbtn_home.png\nwait 4\n", 2};
+const Step kWashNoShelf{"wash", 5, "tap @main_menu/map\nwait 4\n", 4};
 const Step kSalonNoShelf{"salon", 6,
                          "tap @free\nwait 3.5\ntap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\n"
-                         "wait 0.7\ntap @next_menu/next\nwait 3\n"};
-const Step kShowNoPopup{"show", 7, "tap @btn_close\nwait 0.8\ntap @save\nwait 0.6\ntap @main_menu/map\nwait 4\n"};
-const Step kShowNoLayout{"show", 7, "tap @btn_close\nwait 0.8\ntap @main_menu/map\nwait 4\n"};
-const Step kLevelListNoCards{"level list", 6, "tap @level\nwait 3\ntap @main_menu/map\nwait 4\n"};
-const Step kLevelPlayNoShelf{"level play", 6,
-                             "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2\n"
-                             "tap @main_menu/map\nwait 4\n"};
-const Step kHomeEnd{"home", 2, ""};
+                         "wait 0.7\ntap @next_menu/next\nwait 3\n", 7};
+const Step kShowNoPopup{"show", 7, "tap @btn_close\nwait 0.8\ntap @save\nwait 0.6\ntap @main_menu/map\nwait 4\n", 4};
+const Step kShowNoLayout{"show", 7, "tap @btn_close\nwait 0.8\ntap @main_menu/map\nwait 4\n", 4};
+const Step kLevelListNoCards{"level list", 6, "tap @level\nwait 3\ntap @main_menu/map\nwait 4\n", 4};
+const Step kHomeEnd{"home", 2, "", 2};
+const Step kConsentNoLayout{"consent", 0, "wait 0.6\ntap 48 64\nwait 0.5\n", kGameLeft};  // a tap leaves the game
+
+// What a page may offer when one of its pieces is missing, tried in turn.
+std::vector<Step> fallbacksOf(const std::string& page) {
+    if (page == "consent") return {kConsentNoLayout};
+    if (page == "home") return {kHomeNoLayout};
+    if (page == "role choice") return {kRoleNoLayout};
+    if (page == "map") return {kMapNoLayout};
+    if (page == "wash") return {kWashNoShelf};
+    if (page == "salon") return {kSalonNoShelf};
+    if (page == "show") return {kShowNoPopup, kShowNoLayout};
+    if (page == "level list") return {kLevelListNoCards};
+    return {};
+}
+
+const std::vector<Step> kWholeWalk = {kConsent, kLogo,  kHome, kRole,       kMapToWash, kWash,      kMapToSalon,
+                                      kSalon,   kShow,  kMapToSalon, kLevelList, kLevelPlay, kMapEnd};
 
 // A damaged file and the name the log gives it (particles are named as the game asks for them).
 struct Fault {
@@ -257,8 +279,7 @@ std::vector<DamagedRun> damagedTreeRuns() {
         {"show", "3/bj.png"},
         {"show", "sound/xiangji.mp3"},
     };
-    const std::vector<Step> walk = {kConsent, kLogo, kHome, kRole, kMapToWash, kWash, kMapToSalon, kSalon,
-                                    kShow, kMapToSalon, kLevelList, kLevelPlay, kMapEnd};
+    const std::vector<Step>& walk = kWholeWalk;
     return {
         {"pictures, particles, skeleton and sounds cut short", Damage::CutShort, pieces, walk},
         {"pictures, particles, skeleton and sounds of junk", Damage::Junk, pieces, walk},
@@ -276,7 +297,7 @@ std::vector<DamagedRun> damagedTreeRuns() {
          Damage::Junk,
          {{"salon", "2_ui_1.csb"}, {"show", "3.csb"}},
          {kConsent, kLogo, kHome, kRole, kMapToSalon, kSalon, kShowNoLayout, kMapToSalon, kLevelList,
-          kLevelPlayNoShelf, kMapEnd}},
+          kLevelPlay, kMapEnd}},
         {"the map's layout of junk", Damage::Junk, {{"map", "ditu.csb"}}, {kConsent, kLogo, kHome, kRole, kMapNoLayout, kHomeEnd}},
     };
 }
@@ -295,56 +316,85 @@ int countLinesNaming(const std::string& output, const std::string& name) {
     return n;
 }
 
-// Plays a walk in the launcher on a copy of the tree with the run's files
-// damaged: the walk runs to its end (every page was left as the child would),
-// each page is where it should be on arrival, no sanitizer speaks, and every
+struct Played {
+    int status = -1;
+    std::string output;
+    std::vector<std::string> dumps;  // one a step, taken on arrival, then one at the end
+    bool hung() const { return status == 124; }
+    bool sanitizerSpoke() const {
+        for (const char* report : {"AddressSanitizer", "runtime error", "LeakSanitizer"})
+            if (output.find(report) != std::string::npos) return true;
+        return false;
+    }
+    bool endsOn(int scene) const {
+        const std::string& end = dumps.back();
+        if (scene == kGameLeft) return end.find("\"onExit\"") != std::string::npos;
+        return end.find("\"scene\": " + std::to_string(scene) + ",") != std::string::npos;
+    }
+    bool arrivedEverywhere(const std::vector<Step>& walk) const {
+        for (size_t i = 0; i < walk.size(); ++i)
+            if (dumps[i].find("\"scene\": " + std::to_string(walk[i].scene) + ",") == std::string::npos) return false;
+        return true;
+    }
+};
+
+// Plays a walk in the launcher, headless and tiny, on a copy of the tree in
+// dir with some files replaced, from a store that has already rated the game
+// (so the rating pop-up does not take the third visit of the map). wrapper
+// runs the launcher, if given.
+Played playWalk(const std::string& dir, const std::map<fs::path, std::string>& replaced,
+                const std::vector<Step>& walk, const std::string& wrapper = std::string()) {
+    linkTreeWith(SALON_ASSET_TREE, dir + "/assets", replaced);
+    {
+        engine::KeyValueStore store;
+        store.open(dir + "/data");
+        store.setBool("has_pingfen", true);
+    }
+    std::string script;
+    for (size_t i = 0; i < walk.size(); ++i) script += "dump " + std::to_string(i) + ".json\n" + walk[i].lines;
+    script += "dump end.json\n";
+    std::ofstream(dir + "/walk.txt") << script;
+    fs::create_directories(dir + "/pictures");
+    Played played;
+    played.status = launcher_run::run("--headless --size 96x128 --assets '" + dir + "/assets' --data '" + dir +
+                                          "/data' --pictures '" + dir + "/pictures' --shots '" + dir +
+                                          "/out' --script '" + dir + "/walk.txt'",
+                                      played.output, 240, wrapper);
+    for (size_t i = 0; i < walk.size(); ++i) played.dumps.push_back(readFile(dir + "/out/" + std::to_string(i) + ".json"));
+    played.dumps.push_back(readFile(dir + "/out/end.json"));
+    return played;
+}
+
+// How often the log names a damaged file; an MP3 cut short still plays its
+// first half, and the decoder may say nothing of it.
+bool mayBeSilent(const std::string& file, Damage damage) {
+    return damage == Damage::CutShort && fs::path(file).extension() == ".mp3";
+}
+
+// The walk runs to its end (every page was left as the child would), each
+// page is where it should be on arrival, no sanitizer speaks, and every
 // damaged file is named in the log, in at most two lines a visit of its page
 // (the reader's reason and what the page does without it), never once a touch or a frame.
 void playDamaged(const DamagedRun& run) {
     SCOPED_TRACE(run.name);
     testsupport::ScratchDir scratch("salon-damagedtree");
-    const std::string dir = scratch.path();
     std::map<fs::path, std::string> replaced;
     for (const Fault& f : run.faults) replaced[f.file] = damaged(fs::path(SALON_ASSET_TREE) / f.file, run.damage);
-    linkTreeWith(SALON_ASSET_TREE, dir + "/assets", replaced);
-
-    {  // already rated: the rating pop-up does not take the third visit of the map
-        TikoApp::useIdentity();
-        engine::KeyValueStore store;
-        ASSERT_TRUE(store.open(dir + "/data"));
-        store.setBool("has_pingfen", true);
-    }
-    std::string script;
-    for (size_t i = 0; i < run.walk.size(); ++i)
-        script += "dump " + std::to_string(i) + ".json\n" + run.walk[i].lines;
-    std::ofstream(dir + "/walk.txt") << script;
-    fs::create_directories(dir + "/pictures");
-    std::string output;
-    const int status = launcher_run::run("--headless --size 96x128 --assets '" + dir + "/assets' --data '" + dir +
-                                             "/data' --pictures '" + dir + "/pictures' --shots '" + dir +
-                                             "/out' --script '" + dir + "/walk.txt'",
-                                         output, 240);
-    ASSERT_NE(status, 124) << "the game hung\n" << output;
-    ASSERT_EQ(status, 0) << output;
-    for (const char* report : {"AddressSanitizer", "runtime error", "LeakSanitizer"})
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
-    for (size_t i = 0; i < run.walk.size(); ++i) {
-        const std::string dump = readFile(dir + "/out/" + std::to_string(i) + ".json");
-        EXPECT_NE(dump.find("\"scene\": " + std::to_string(run.walk[i].scene) + ","), std::string::npos)
-            << "step " << i << ": not on the " << run.walk[i].page;
-    }
+    TikoApp::useIdentity();
+    const Played played = playWalk(scratch.path(), replaced, run.walk);
+    ASSERT_FALSE(played.hung()) << "the game hung\n" << played.output;
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_FALSE(played.sanitizerSpoke()) << played.output;
+    EXPECT_TRUE(played.arrivedEverywhere(run.walk)) << "a page was not where the walk expected it\n" << played.output;
     for (const Fault& f : run.faults) {
         const std::string name = f.named ? f.named : f.file;
-        const int lines = countLinesNaming(output, name);
-        // An MP3 cut short still plays its first half: the decoder may say nothing.
-        const bool mayBeSilent = run.damage == Damage::CutShort && fs::path(f.file).extension() == ".mp3";
-        if (!mayBeSilent) {
-            EXPECT_GE(lines, 1) << f.page << ": no log line names " << name << "\n" << output;
+        const int lines = countLinesNaming(played.output, name);
+        if (!mayBeSilent(f.file, run.damage)) {
+            EXPECT_GE(lines, 1) << f.page << ": no log line names " << name << "\n" << played.output;
         }
-        // The reader's reason and what the page does without it, once a visit.
         int visits = 0;
         for (const Step& step : run.walk) visits += std::string(step.page) == f.page;
-        EXPECT_LE(lines, 2 * visits) << f.page << ": " << name << " is logged over and over\n" << output;
+        EXPECT_LE(lines, 2 * visits) << f.page << ": " << name << " is logged over and over\n" << played.output;
     }
 }
 
@@ -354,21 +404,128 @@ TEST(DamagedTreeTest, EveryPagePlaysOnWithADamagedPiece) {
 
 // The consent page without its layout: one line says so, and a tap leaves the game.
 TEST(DamagedTreeTest, TheConsentPageWithoutItsLayoutLetsTheChildLeave) {
+    TikoApp::useIdentity();
     for (Damage damage : {Damage::CutShort, Damage::Junk}) {
         testsupport::ScratchDir scratch("salon-damagedtree");
-        const std::string dir = scratch.path();
         const char* layout = "yinsizhengce_res/yinsi_view_shu.csb";
-        linkTreeWith(SALON_ASSET_TREE, dir + "/assets",
-                     {{layout, damaged(fs::path(SALON_ASSET_TREE) / layout, damage)}});
-        std::ofstream(dir + "/walk.txt") << "wait 0.6\ntap 48 64\nwait 0.5\ndump end.json\n";
-        std::string output;
-        const int status = launcher_run::run("--headless --size 96x128 --assets '" + dir + "/assets' --data '" +
-                                                 dir + "/data' --shots '" + dir + "/out' --script '" + dir +
-                                                 "/walk.txt'",
-                                             output, 60);
-        ASSERT_EQ(status, 0) << output;
-        EXPECT_EQ(countLinesNaming(output, "YinSiView: " + std::string(layout) + " did not load"), 1) << output;
-        EXPECT_NE(readFile(dir + "/out/end.json").find("\"onExit\""), std::string::npos) << output;
+        const Played played = playWalk(
+            scratch.path(), {{layout, damaged(fs::path(SALON_ASSET_TREE) / layout, damage)}}, {kConsentNoLayout});
+        ASSERT_EQ(played.status, 0) << played.output;
+        EXPECT_EQ(countLinesNaming(played.output, "YinSiView: " + std::string(layout) + " did not load"), 1)
+            << played.output;
+        EXPECT_TRUE(played.endsOn(kGameLeft)) << played.output;
+    }
+}
+
+// --- The long form ----------------------------------------------------------------
+// Every layout, plist, skeleton, PNG and MP3 the walk opens, damaged alone,
+// cut short and of junk: the walk is played up to the page that opened it and
+// the page after (a page's pictures are read while the page before it leaves),
+// with the pages' fallbacks tried when the usual touches find nothing.
+// Minutes, not seconds; a command, not part of the suite:
+//   build-asan/tests/game/play/driver_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='*EveryFileOfTheWalkAlone'
+// SALON_DAMAGE_JOBS launchers run at once (default 4); SALON_DAMAGE_ONLY
+// keeps the files whose path holds it. Needs strace, to see what each page opens.
+struct Trial {
+    size_t step;  // the step whose stretch first opened the file
+    std::string file;
+    Damage damage;
+    std::string outcome;  // "" while untried; "ok", "ok: <fallback>" or what went wrong
+};
+
+// The asset files the walk opens, each with the step in whose stretch it was first opened.
+std::vector<std::pair<size_t, std::string>> filesOpenedByStep(const std::string& dir) {
+    const Played played = playWalk(dir, {}, kWholeWalk, "strace -f -qq -e trace=openat -o '" + dir + "/trace' ");
+    std::vector<std::pair<size_t, std::string>> files;
+    std::set<std::string> seen;
+    std::ifstream trace(dir + "/trace");
+    const std::string assets = dir + "/assets/", out = dir + "/out/";
+    size_t step = 0;
+    for (std::string line; std::getline(trace, line);) {
+        const size_t open = line.find("openat(");
+        const size_t quote = line.find('"', open);
+        if (open == std::string::npos || quote == std::string::npos || line.find("ENOENT") != std::string::npos)
+            continue;
+        const std::string path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+        if (path.rfind(out, 0) == 0) {
+            const std::string name = path.substr(out.size());
+            if (name != "end.json") step = std::stoul(name);
+            continue;
+        }
+        if (path.rfind(assets, 0) != 0) continue;
+        const std::string relative = path.substr(assets.size());
+        const std::string kind = fs::path(relative).extension().string();
+        if (kind != ".csb" && kind != ".plist" && kind != ".json" && kind != ".png" && kind != ".mp3") continue;
+        if (seen.insert(relative).second) files.emplace_back(step, relative);
+    }
+    return files;
+}
+
+std::string tryTrial(const Trial& trial) {
+    std::map<fs::path, std::string> replaced = {
+        {trial.file, damaged(fs::path(SALON_ASSET_TREE) / trial.file, trial.damage)}};
+    const size_t last = std::min(trial.step + 1, kWholeWalk.size() - 1);
+    // The usual touches first, then one page at a time on its fallbacks.
+    std::vector<std::pair<std::string, std::vector<Step>>> walks;
+    const std::vector<Step> usual(kWholeWalk.begin(), kWholeWalk.begin() + long(last) + 1);
+    walks.emplace_back("", usual);
+    for (size_t s = trial.step; s <= last; ++s)
+        for (const Step& fallback : fallbacksOf(usual[s].page)) {
+            std::vector<Step> walk(usual.begin(), usual.begin() + long(s) + 1);
+            walk[s] = fallback;
+            walks.emplace_back(std::string(fallback.page) + " without the piece", walk);
+        }
+    std::string first;
+    for (const auto& [name, walk] : walks) {
+        testsupport::ScratchDir scratch("salon-damagedtree");
+        const Played played = playWalk(scratch.path(), replaced, walk);
+        std::string what;
+        if (played.hung()) what = "hung";
+        else if (played.sanitizerSpoke()) what = "sanitizer report";
+        else if (played.status != 0) what = "exit " + std::to_string(played.status);
+        else if (!played.arrivedEverywhere(walk) || !played.endsOn(walk.back().leadsTo)) what = "stuck";
+        else if (!mayBeSilent(trial.file, trial.damage) &&
+                 countLinesNaming(played.output, fs::path(trial.file).filename().string()) == 0)
+            what = "not in the log";
+        if (what.empty()) return name.empty() ? "ok" : "ok: " + name;
+        if (what == "hung" || what == "sanitizer report") return what;  // no fallback excuses these
+        if (first.empty()) first = what;
+    }
+    return first;
+}
+
+TEST(DamagedTreeTest, DISABLED_EveryFileOfTheWalkAlone) {
+    TikoApp::useIdentity();
+    testsupport::ScratchDir scratch("salon-damagedtree");
+    const char* only = std::getenv("SALON_DAMAGE_ONLY");
+    std::vector<Trial> trials;
+    for (const auto& [step, file] : filesOpenedByStep(scratch.path()))
+        if (!only || file.find(only) != std::string::npos)
+            for (Damage damage : {Damage::CutShort, Damage::Junk}) trials.push_back({step, file, damage, ""});
+    ASSERT_FALSE(trials.empty()) << "no files seen; is strace installed?";
+
+    const char* jobsText = std::getenv("SALON_DAMAGE_JOBS");
+    const int jobs = std::max(1, jobsText ? std::atoi(jobsText) : 4);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < trials.size();) trials[i].outcome = tryTrial(trials[i]);
+        });
+    for (std::thread& w : workers) w.join();
+
+    std::map<std::string, std::map<std::string, int>> table;  // page -> outcome -> count
+    for (const Trial& t : trials) {
+        const std::string page = kWholeWalk[t.step].page;
+        ++table[page][t.outcome.rfind("ok", 0) == 0 ? t.outcome : "FAILED"];
+        EXPECT_EQ(t.outcome.rfind("ok", 0), 0u)
+            << page << ": " << t.file << (t.damage == Damage::CutShort ? " cut short: " : " of junk: ") << t.outcome;
+    }
+    for (const auto& [page, outcomes] : table) {
+        std::printf("%-12s", page.c_str());
+        for (const auto& [outcome, count] : outcomes) std::printf("  %s x%d", outcome.c_str(), count);
+        std::printf("\n");
     }
 }
 
