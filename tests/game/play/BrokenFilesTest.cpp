@@ -1,6 +1,8 @@
 // Broken files never trap the child: a store that stops taking writes still
-// remembers the consent just given, and a dialog or page whose layout is
-// empty never leaves the child on a grey veil or a dead page.
+// remembers the consent just given, a dialog or page whose layout is empty
+// never leaves the child on a grey veil or a dead page, and in an asset tree
+// with pieces cut short or turned to junk every page is played through the
+// launcher and left, each damaged piece named in the log and nothing worse.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -11,10 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
-#include <thread>
 #include <random>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "DriverFixture.h"
