@@ -10,10 +10,7 @@
 #include "state/TikoData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        engine::setLogSink([](const std::string&) {});
-        return true;
-    }();
+    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
     const std::string answer(reinterpret_cast<const char*>(data), size);
     // Whatever came in, a number read lies in the range asked for.
