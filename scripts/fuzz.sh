@@ -5,16 +5,23 @@
 # Environment:
 #   FUZZ_OUT   where work corpora, logs and crashes go (default build-fuzz/out)
 #   FUZZ_JOBS  targets fuzzed at once (default 4)
+#   FUZZ_FORK  fuzzing processes per target (default 1); SECONDS is wall time,
+#              so a target gets SECONDS x FUZZ_FORK of CPU
 #   FUZZ_NICE  nice level (default 15)
 # Each target starts from a copy of fuzz/corpus/NAME and grows it in
 # $FUZZ_OUT/NAME/corpus; a crash lands in $FUZZ_OUT/NAME/ and fuzzing goes on.
 # To keep what was found, minimise into the committed corpus:
 #   scripts/fuzz.sh --merge NAME...
+# A fixed finding goes into fuzz/corpus/NAME/ as regress-WHAT; merging keeps those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/deps.sh
+SALON_PACKAGES=("${SALON_PACKAGES[@]}" "${SALON_FUZZ_PACKAGES[@]}")
+salon_ensure_packages
 build=build-fuzz
 out=${FUZZ_OUT:-$PWD/$build/out}
 jobs=${FUZZ_JOBS:-4}
+forks=${FUZZ_FORK:-1}
 niceness=${FUZZ_NICE:-15}
 cc=$(command -v clang-14 || command -v clang)
 cxx=$(command -v clang++-14 || command -v clang++)
@@ -35,6 +42,8 @@ CC=$cc CXX=$cxx cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DSALON_TESTS=OFF -DSALON_BENCH=OFF >/dev/null
 nice -n 10 cmake --build "$build" -j "$(nproc)" --target $(for n in $names; do echo "${n}_fuzz"; done)
 
+# The layout-pictures target writes its input to a file each run: keep that in memory.
+[[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=${TMPDIR:-/dev/shm}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/ubsan.supp
 
@@ -42,7 +51,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/u
 dict_of() {
   local n=$1
   [[ $n == layout_pictures ]] && n=layout
-  [[ $n == particle ]] && n=particle
   for d in fuzz/dict/$n.dict fuzz/dicts/$n.dict; do
     [[ -f $d ]] && { echo "-dict=$d"; return; }
   done
@@ -57,12 +65,19 @@ seeds_of() {
 if [[ $merge == 1 ]]; then
   for n in $names; do
     fresh=$(mktemp -d)
-    "$build/fuzz/${n}_fuzz" -merge=1 $(dict_of "$n") "$fresh" $(seeds_of "$n") "$out/$n/corpus" \
+    # The layout-pictures seeds only add to the layout ones, which its replay reads too.
+    also=()
+    [[ $n == layout_pictures ]] && cp fuzz/corpus/layout/* "$fresh/" && also=(fuzz/corpus/layout/*)
+    "$build/fuzz/${n}_fuzz" -merge=1 $(dict_of "$n") "$fresh" "fuzz/corpus/$n" "$out/$n/corpus" \
       >"$out/$n/merge.log" 2>&1
+    for f in "${also[@]}"; do rm -f "$fresh/$(basename "$f")"; done
+    mkdir -p "$fresh/keep"
+    cp fuzz/corpus/"$n"/regress-* "$fresh/keep/" 2>/dev/null || true
     rm -rf "fuzz/corpus/$n"
     mkdir -p "fuzz/corpus/$n"
-    # Seeds keep their content hash as name; the crash regressions keep theirs.
-    cp "$fresh"/* "fuzz/corpus/$n/"
+    cp "$fresh"/keep/* "fuzz/corpus/$n/" 2>/dev/null || true
+    rm -rf "$fresh/keep"
+    cp -n "$fresh"/* "fuzz/corpus/$n/"
     rm -rf "$fresh"
     echo "$n: $(ls "fuzz/corpus/$n" | wc -l) files, $(du -sh "fuzz/corpus/$n" | cut -f1)"
   done
@@ -76,7 +91,7 @@ run_one() {
   # A copy of the binary: fork mode starts it again and again, and a rebuild meanwhile must not matter.
   cp "$build/fuzz/${n}_fuzz" "$dir/"
   # Fork mode: a crash is saved and fuzzing goes on until the time is up.
-  (cd "$dir" && nice -n "$niceness" "./${n}_fuzz" -fork=1 -ignore_crashes=1 \
+  (cd "$dir" && nice -n "$niceness" "./${n}_fuzz" -fork="$forks" -ignore_crashes=1 \
      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
      $(dict_of "$n" | sed "s|=|=$OLDPWD/|") corpus >fuzz.log 2>&1) || true
   echo "$n: $(grep -E 'cov:' "$dir/fuzz.log" | tail -1)"
