@@ -211,11 +211,19 @@ const Step kMapEnd{"map", 4, "", 4};
 // The same pages with a layout gone: what is left to touch.
 const Step kHomeNoLayout{"home", 2, "tap 48 64\nwait 4\n", 3};         // a tap anywhere starts
 const Step kRoleNoLayout{"role choice", 3, "tap 48 64\nwait 3\n", 4};  // a tap anywhere goes on with girl 1
+const Step kRoleOtherGirl{"role choice", 3, "tap @ren#1/shenti\nwait 1\ntap @sure\nwait 3\n", 4};
 const Step kMapNoLayout{"map", 4, "tap @=mainbtn_set_on.png\nwait 0.5\ntap @=mainbtn_home.png\nwait 4\n", 2};
 const Step kWashNoShelf{"wash", 5, "tap @main_menu/map\nwait 4\n", 4};
 const Step kSalonNoShelf{"salon", 6,
                          "tap @free\nwait 3.5\ntap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\n"
                          "wait 0.7\ntap @next_menu/next\nwait 3\n", 7};
+// Neither the tool shelf nor the spray: the confirm brings Next at once.
+const Step kSalonNoShelves{"salon", 6, "tap @free\nwait 3.5\ntap @sure\nwait 1.2\ntap @next_menu/next\nwait 3\n", 7};
+// No mode choice: a tap anywhere plays free; no girl either: nothing to style, the map button leaves.
+const Step kSalonNoModeChoice{"salon", 6,
+                              "tap 48 64\nwait 3.5\ntap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\n"
+                              "wait 0.7\ntap @next_menu/next\nwait 3\n", 7};
+const Step kSalonNoGirl{"salon", 6, "tap 48 64\nwait 3.5\ntap @main_menu/map\nwait 4\n", 4};
 const Step kShowNoPopup{"show", 7, "tap @btn_close\nwait 0.8\ntap @save\nwait 0.6\ntap @main_menu/map\nwait 4\n", 4};
 const Step kShowNoLayout{"show", 7, "tap @btn_close\nwait 0.8\ntap @main_menu/map\nwait 4\n", 4};
 const Step kLevelListNoCards{"level list", 6, "tap @level\nwait 3\ntap @main_menu/map\nwait 4\n", 4};
@@ -226,10 +234,10 @@ const Step kConsentNoLayout{"consent", 0, "wait 0.6\ntap 48 64\nwait 0.5\n", kGa
 std::vector<Step> fallbacksOf(const std::string& page) {
     if (page == "consent") return {kConsentNoLayout};
     if (page == "home") return {kHomeNoLayout};
-    if (page == "role choice") return {kRoleNoLayout};
+    if (page == "role choice") return {kRoleNoLayout, kRoleOtherGirl};
     if (page == "map") return {kMapNoLayout};
     if (page == "wash") return {kWashNoShelf};
-    if (page == "salon") return {kSalonNoShelf};
+    if (page == "salon") return {kSalonNoShelf, kSalonNoShelves, kSalonNoModeChoice, kSalonNoGirl};
     if (page == "show") return {kShowNoPopup, kShowNoLayout};
     if (page == "level list") return {kLevelListNoCards};
     return {};
@@ -291,9 +299,10 @@ std::vector<DamagedRun> damagedTreeRuns() {
           {"role choice", "xuanren.csb"},
           {"wash", "1_ui.csb"},
           {"salon", "2_ui_2.csb"},
+          {"salon", "2_ui_3.csb"},
           {"show", "printscreen/printscreen.csb"},
           {"level list", "2_level_icon.csb"}},
-         {kConsent, kLogo, kHomeNoLayout, kRoleNoLayout, kMapToWash, kWashNoShelf, kMapToSalon, kSalonNoShelf,
+         {kConsent, kLogo, kHomeNoLayout, kRoleNoLayout, kMapToWash, kWashNoShelf, kMapToSalon, kSalonNoShelves,
           kShowNoPopup, kMapToSalon, kLevelListNoCards, kMapEnd}},
         {"layouts of junk",
          Damage::Junk,
@@ -301,6 +310,10 @@ std::vector<DamagedRun> damagedTreeRuns() {
          {kConsent, kLogo, kHome, kRole, kMapToSalon, kSalon, kShowNoLayout, kMapToSalon, kLevelList,
           kLevelPlay, kMapEnd}},
         {"the map's layout of junk", Damage::Junk, {{"map", "ditu.csb"}}, {kConsent, kLogo, kHome, kRole, kMapNoLayout, kHomeEnd}},
+        {"the salon's mode choice and girl of junk",
+         Damage::Junk,
+         {{"salon", "2_moshi.csb"}, {"salon", "2.csb"}},
+         {kConsent, kLogo, kHome, kRole, kMapToSalon, kSalonNoGirl, kMapEnd}},
     };
 }
 
@@ -427,8 +440,8 @@ TEST(DamagedTreeTest, TheConsentPageWithoutItsLayoutLetsTheChildLeave) {
 // Minutes, not seconds; a command, not part of the suite:
 //   build-asan/tests/game/play/driver_tests --gtest_also_run_disabled_tests
 //       --gtest_filter='*EveryFileOfTheWalkAlone'
-// SALON_DAMAGE_JOBS launchers run at once (default 4); SALON_DAMAGE_ONLY
-// keeps the files whose path holds it. Needs strace, to see what each page opens.
+// SALON_DAMAGE_JOBS launchers run at once (default 4); SALON_DAMAGE_ONLY=a,b
+// keeps the files whose path holds a or b. Needs strace, to see what each page opens.
 struct Trial {
     size_t step;  // the step whose stretch first opened the file
     std::string file;
@@ -478,6 +491,8 @@ std::string tryTrial(const Trial& trial) {
             walk[s] = fallback;
             walks.emplace_back(std::string(fallback.page) + " without the piece", walk);
         }
+    // A file read ahead (a later page's layout listed for its pictures) is first used further on.
+    if (last + 1 < kWholeWalk.size()) walks.emplace_back("read ahead, used later", kWholeWalk);
     std::string first;
     for (const auto& [name, walk] : walks) {
         testsupport::ScratchDir scratch("salon-damagedtree");
@@ -500,10 +515,19 @@ std::string tryTrial(const Trial& trial) {
 TEST(DamagedTreeTest, DISABLED_EveryFileOfTheWalkAlone) {
     TikoApp::useIdentity();
     testsupport::ScratchDir scratch("salon-damagedtree");
-    const char* only = std::getenv("SALON_DAMAGE_ONLY");
+    std::vector<std::string> only;  // SALON_DAMAGE_ONLY: "a,b" keeps the paths holding a or b
+    if (const char* list = std::getenv("SALON_DAMAGE_ONLY")) {
+        std::istringstream words(list);
+        for (std::string word; std::getline(words, word, ',');) only.push_back(word);
+    }
+    const auto wanted = [&](const std::string& file) {
+        return only.empty() || std::any_of(only.begin(), only.end(), [&](const std::string& w) {
+                   return file.find(w) != std::string::npos;
+               });
+    };
     std::vector<Trial> trials;
     for (const auto& [step, file] : filesOpenedByStep(scratch.path()))
-        if (!only || file.find(only) != std::string::npos)
+        if (wanted(file))
             for (Damage damage : {Damage::CutShort, Damage::Junk}) trials.push_back({step, file, damage, ""});
     ASSERT_FALSE(trials.empty()) << "no files seen; is strace installed?";
 
