@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -413,9 +414,18 @@ void playDamaged(const DamagedRun& run) {
     }
 }
 
-TEST(DamagedTreeTest, EveryPagePlaysOnWithADamagedPiece) {
-    for (const DamagedRun& run : damagedTreeRuns()) playDamaged(run);
-}
+// One test a run, so that the runs share the machine's cores.
+class DamagedTreeRunTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DamagedTreeRunTest, EveryPagePlaysOnWithADamagedPiece) { playDamaged(damagedTreeRuns()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Runs, DamagedTreeRunTest, ::testing::Range<size_t>(0, damagedTreeRuns().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = damagedTreeRuns()[info.param].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 // The consent page without its layout: one line says so, and a tap leaves the game.
 TEST(DamagedTreeTest, TheConsentPageWithoutItsLayoutLetsTheChildLeave) {
