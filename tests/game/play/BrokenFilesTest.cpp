@@ -204,9 +204,9 @@ const Step kShow{"show", 7,
 const Step kLevelList{"level list", 6,
                       "tap @level\nwait 3\ntap @yangshi#1\nwait 1\n"
                       "host interstitial-loaded\nhost interstitial-complete\nwait 3\n", 6};
-const Step kLevelPlay{"level play", 6,
-                      "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2\n"
-                      "tap @main_menu/map\nwait 4\n", 4};
+const Step kLevelPlay{"level play", 6, "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2.6\n", 6};
+const Step kLevelResult{"level result", 6, "tap @ui/next\nwait 3\n", 7};
+const Step kShowEnd{"show", 7, "", 7};
 const Step kMapEnd{"map", 4, "", 4};
 
 // The same pages with a layout gone: what is left to touch.
@@ -228,6 +228,7 @@ const Step kSalonNoGirl{"salon", 6, "tap 48 64\nwait 3.5\ntap @main_menu/map\nwa
 const Step kShowNoPopup{"show", 7, "tap @btn_close\nwait 0.8\ntap @save\nwait 0.6\ntap @main_menu/map\nwait 4\n", 4};
 const Step kShowNoLayout{"show", 7, "tap @btn_close\nwait 0.8\ntap @main_menu/map\nwait 4\n", 4};
 const Step kLevelListNoCards{"level list", 6, "tap @level\nwait 3\ntap @main_menu/map\nwait 4\n", 4};
+const Step kLevelResultNoPopup{"level result", 6, "tap @next_menu/next\nwait 3\n", 7};  // Next, as in free play
 const Step kHomeEnd{"home", 2, "", 2};
 const Step kConsentNoLayout{"consent", 0, "wait 0.6\ntap 48 64\nwait 0.5\n", kGameLeft};  // a tap leaves the game
 
@@ -241,11 +242,13 @@ std::vector<Step> fallbacksOf(const std::string& page) {
     if (page == "salon") return {kSalonNoShelf, kSalonNoShelves, kSalonNoModeChoice, kSalonNoGirl};
     if (page == "show") return {kShowNoPopup, kShowNoLayout};
     if (page == "level list") return {kLevelListNoCards};
+    if (page == "level result") return {kLevelResultNoPopup};
     return {};
 }
 
-const std::vector<Step> kWholeWalk = {kConsent, kLogo,  kHome, kRole,       kMapToWash, kWash,      kMapToSalon,
-                                      kSalon,   kShow,  kMapToSalon, kLevelList, kLevelPlay, kMapEnd};
+const std::vector<Step> kWholeWalk = {kConsent, kLogo, kHome,       kRole,      kMapToWash, kWash,
+                                      kMapToSalon, kSalon, kShow, kMapToSalon, kLevelList, kLevelPlay,
+                                      kLevelResult, kShowEnd};
 
 // A damaged file and the name the log gives it (particles are named as the game asks for them).
 struct Fault {
@@ -286,6 +289,7 @@ std::vector<DamagedRun> damagedTreeRuns() {
         {"salon", "2/bj.png"},
         {"salon", "sound/jiandao.mp3"},
         {"level list", "2/level_xing.png"},
+        {"level result", "2/pingfen_bg.png"},
         {"show", "particle/zhanshi1.plist", "zhanshi1.plist"},
         {"show", "3/bj.png"},
         {"show", "sound/xiangji.mp3"},
@@ -307,9 +311,12 @@ std::vector<DamagedRun> damagedTreeRuns() {
           kShowNoPopup, kMapToSalon, kLevelListNoCards, kMapEnd}},
         {"layouts of junk",
          Damage::Junk,
-         {{"salon", "2_ui_1.csb"}, {"show", "3.csb"}},
-         {kConsent, kLogo, kHome, kRole, kMapToSalon, kSalon, kShowNoLayout, kMapToSalon, kLevelList,
-          kLevelPlay, kMapEnd}},
+         {{"level play", "2_ui_1.csb"},
+          {"level play", "2_yangshi.csb"},
+          {"level result", "2_pingfen.csb"},
+          {"show", "3.csb"}},
+         {kConsent, kLogo, kHome, kRole, kMapToSalon, kSalon, kShowNoLayout, kMapToSalon, kLevelList, kLevelPlay,
+          kLevelResultNoPopup, kShowNoLayout, kMapEnd}},
         {"the map's layout of junk", Damage::Junk, {{"map", "ditu.csb"}}, {kConsent, kLogo, kHome, kRole, kMapNoLayout, kHomeEnd}},
         {"the salon's mode choice and girl of junk",
          Damage::Junk,
