@@ -12,7 +12,8 @@
 # $FUZZ_OUT/NAME/corpus; a crash lands in $FUZZ_OUT/NAME/ and fuzzing goes on.
 # To keep what was found, minimise into the committed corpus:
 #   scripts/fuzz.sh --merge NAME...
-# A fixed finding goes into fuzz/corpus/NAME/ as regress-WHAT; merging keeps those.
+# A fixed finding goes into fuzz/corpus/NAME/ as regress-WHAT; merging keeps
+# every committed seed and adds what the fuzzer found where it adds coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -65,20 +66,22 @@ seeds_of() {
 if [[ $merge == 1 ]]; then
   for n in $names; do
     fresh=$(mktemp -d)
-    # The layout-pictures seeds only add to the layout ones, which its replay reads too.
+    # The committed seeds stay as they are (hand-made cases and regress-* inputs
+    # keep their names); what the fuzzer found joins them only where it adds
+    # coverage. The layout-pictures seeds only add to the layout ones, which its
+    # replay reads too.
+    cp fuzz/corpus/"$n"/* "$fresh/"
     also=()
-    [[ $n == layout_pictures ]] && cp fuzz/corpus/layout/* "$fresh/" && also=(fuzz/corpus/layout/*)
-    "$build/fuzz/${n}_fuzz" -merge=1 $(dict_of "$n") "$fresh" "fuzz/corpus/$n" "$out/$n/corpus" \
-      >"$out/$n/merge.log" 2>&1
-    for f in "${also[@]}"; do rm -f "$fresh/$(basename "$f")"; done
-    mkdir -p "$fresh/keep"
-    cp fuzz/corpus/"$n"/regress-* "$fresh/keep/" 2>/dev/null || true
+    if [[ $n == layout_pictures ]]; then
+      for f in fuzz/corpus/layout/*; do
+        [[ -e $fresh/$(basename "$f") ]] || { cp "$f" "$fresh/"; also+=("$(basename "$f")"); }
+      done
+    fi
+    "$build/fuzz/${n}_fuzz" -merge=1 $(dict_of "$n") "$fresh" "$out/$n/corpus" >"$out/$n/merge.log" 2>&1
+    for f in "${also[@]}"; do rm -f "$fresh/$f"; done
     rm -rf "fuzz/corpus/$n"
-    mkdir -p "fuzz/corpus/$n"
-    cp "$fresh"/keep/* "fuzz/corpus/$n/" 2>/dev/null || true
-    rm -rf "$fresh/keep"
-    cp -n "$fresh"/* "fuzz/corpus/$n/"
-    rm -rf "$fresh"
+    mv "$fresh" "fuzz/corpus/$n"
+    chmod 755 "fuzz/corpus/$n"
     echo "$n: $(ls "fuzz/corpus/$n" | wc -l) files, $(du -sh "fuzz/corpus/$n" | cut -f1)"
   done
   exit 0
