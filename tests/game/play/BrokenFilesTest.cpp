@@ -174,7 +174,7 @@ std::string damaged(const fs::path& file, Damage damage) {
 struct Step {
     const char* page;
     int scene;
-    const char* lines;
+    std::string lines;
     int leadsTo;  // the scene the lines end on; kGameLeft: the game asked the host to close it
 };
 constexpr int kGameLeft = -1;
@@ -192,12 +192,15 @@ const Step kWash{"wash", 5,
                  "move @faqian_2 -12,-80 @faqian_2 +188,-80 0.6\nup @faqian_2 +188,-80\nwait 0.5\n"
                  "tap @main_menu/map\nwait 4\n", 4};
 const Step kMapToSalon{"map", 4, "tap @step#2\nwait 4.4\n", 6};
+// Confirm, the hair spray let go anywhere, Next to the show page.
+const std::string kSprayThenNext =
+    "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 0.7\ntap @next_menu/next\nwait 3\n";
 const Step kSalon{"salon", 6,
                   "tap @free\nwait 3.5\n"
                   "down @jiandao\nmove @jiandao +0,40\nmove @jiandao +0,100\nwait 0.6\n"
-                  "move @hit/chang_hit#1 +140,-138\nup @hit/chang_hit#1 +140,-138\nwait 1.2\n"
-                  "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 0.7\n"
-                  "tap @next_menu/next\nwait 3\n", 7};
+                  "move @hit/chang_hit#1 +140,-138\nup @hit/chang_hit#1 +140,-138\nwait 1.2\n" +
+                      kSprayThenNext,
+                  7};
 const Step kShow{"show", 7,
                  "tap @btn_close\nwait 0.8\ntap @lihua\nwait 0.6\ntap @save\nwait 0.6\ntap @photo\nwait 0.6\n"
                  "tap @close\nwait 0.6\ntap @main_menu/map\nwait 4\n", 4};
@@ -215,15 +218,11 @@ const Step kRoleNoLayout{"role choice", 3, "tap 48 64\nwait 3\n", 4};  // a tap 
 const Step kRoleOtherGirl{"role choice", 3, "tap @ren#1/shenti\nwait 1\ntap @sure\nwait 3\n", 4};
 const Step kMapNoLayout{"map", 4, "tap @=mainbtn_set_on.png\nwait 0.5\ntap @=mainbtn_home.png\nwait 4\n", 2};
 const Step kWashNoShelf{"wash", 5, "tap @main_menu/map\nwait 4\n", 4};
-const Step kSalonNoShelf{"salon", 6,
-                         "tap @free\nwait 3.5\ntap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\n"
-                         "wait 0.7\ntap @next_menu/next\nwait 3\n", 7};
+const Step kSalonNoShelf{"salon", 6, "tap @free\nwait 3.5\n" + kSprayThenNext, 7};
 // Neither the tool shelf nor the spray: the confirm brings Next at once.
 const Step kSalonNoShelves{"salon", 6, "tap @free\nwait 3.5\ntap @sure\nwait 1.2\ntap @next_menu/next\nwait 3\n", 7};
 // No mode choice: a tap anywhere plays free; no girl either: nothing to style, the map button leaves.
-const Step kSalonNoModeChoice{"salon", 6,
-                              "tap 48 64\nwait 3.5\ntap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\n"
-                              "wait 0.7\ntap @next_menu/next\nwait 3\n", 7};
+const Step kSalonNoModeChoice{"salon", 6, "tap 48 64\nwait 3.5\n" + kSprayThenNext, 7};
 const Step kSalonNoGirl{"salon", 6, "tap 48 64\nwait 3.5\ntap @main_menu/map\nwait 4\n", 4};
 const Step kShowNoPopup{"show", 7, "tap @btn_close\nwait 0.8\ntap @save\nwait 0.6\ntap @main_menu/map\nwait 4\n", 4};
 const Step kShowNoLayout{"show", 7, "tap @btn_close\nwait 0.8\ntap @main_menu/map\nwait 4\n", 4};
