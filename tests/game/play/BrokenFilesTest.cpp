@@ -363,9 +363,9 @@ struct Played {
 // Plays a walk in the launcher, headless and tiny, on a copy of the tree in
 // dir with some files replaced, from a store that has already rated the game
 // (so the rating pop-up does not take the third visit of the map). wrapper
-// runs the launcher, if given.
+// runs the launcher.
 Played playWalk(const std::string& dir, const std::map<fs::path, std::string>& replaced,
-                const std::vector<Step>& walk, const std::string& wrapper = std::string()) {
+                const std::vector<Step>& walk, const std::string& wrapper = launcher_run::kOneRenderThread) {
     linkTreeWith(SALON_ASSET_TREE, dir + "/assets", replaced);
     {
         engine::KeyValueStore store;
@@ -467,7 +467,8 @@ struct Trial {
 
 // The asset files the walk opens, each with the step in whose stretch it was first opened.
 std::vector<std::pair<size_t, std::string>> filesOpenedByStep(const std::string& dir) {
-    const Played played = playWalk(dir, {}, kWholeWalk, "strace -f -qq -e trace=openat -o '" + dir + "/trace' ");
+    const Played played = playWalk(dir, {}, kWholeWalk,
+                                   launcher_run::kOneRenderThread + "strace -f -qq -e trace=openat -o '" + dir + "/trace' ");
     std::vector<std::pair<size_t, std::string>> files;
     std::set<std::string> seen;
     std::ifstream trace(dir + "/trace");

@@ -37,3 +37,12 @@ inline int run(const std::string& arguments, std::string& output, int timeoutSec
 }
 
 }  // namespace launcher_run
+
+namespace launcher_run {
+
+// A wrapper for run(): the software renderer draws on one thread, so tests
+// that play many small windows pay for the drawing, not for waking its idle
+// workers.
+inline const std::string kOneRenderThread = "LP_NUM_THREADS=1 ";
+
+}  // namespace launcher_run
