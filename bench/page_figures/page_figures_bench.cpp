@@ -15,11 +15,17 @@
 // in the next one's figures. Frames keep to 60 a second of wall clock, as in
 // a window, so the loading cover's prefetch gets its real time. The logo's
 // stretch also times the cold start: main() to the end of the first frame.
+// Below the table: where each page's frames go (update and draw on the main
+// thread, and the screens of pixels the driver fills).
 //
-//   page_figures_bench [--only PAGE] [--size WxH]
+//   page_figures_bench [--only PAGE] [--one-core]
+// --one-core has Mesa draw on the main thread (LP_NUM_THREADS=0) and gives
+// frames as that thread's CPU time: what a frame costs on one core, however
+// busy the machine is.
 #include <SDL2/SDL.h>  // SDL_RenderReadPixels: wait for the driver to finish a frame
 
 #include <chrono>
+#include <cmath>  // std::abs for the fill's areas
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +41,9 @@
 #include "app/TikoApp.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"  // Scene
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 #include "play/ScriptRunner.h"
@@ -45,7 +53,9 @@ using namespace engine;
 
 namespace {
 
-const double kMainEntered = gamebench::wallMs();  // as near to the process's start as C++ gets
+// As near to the process's start as C++ gets: the wall clock, and the main thread's CPU time.
+const double kMainEntered = gamebench::wallMs();
+const double kMainEnteredCpu = gamebench::threadCpuMs();
 
 // --- What is played ----------------------------------------------------------------------
 
@@ -163,6 +173,68 @@ private:
     double drawCpuMs_ = 0.0;
 };
 
+// Adds up the window area that the triangles of one frame cover, clipped to
+// the window and to the clip rects, in screens: how much the GL driver fills.
+// A node that draws through the renderer itself (a tile grid) counts as its
+// children.
+class FillMeter : public RenderQueue {
+public:
+    double screens(Scene* scene, const Size& win) {
+        area_ = 0.0;
+        clips_.assign(1, Rect(0, 0, win.width, win.height));
+        if (scene) scene->visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
+        return area_ / double(win.width * win.height);
+    }
+    void addTriangles(Texture2D*, BlendMode, const Vertex* v, int, const int* index, int indexCount) override {
+        for (int i = 0; i + 2 < indexCount; i += 3)
+            area_ += clippedArea({v[index[i]].position, v[index[i + 1]].position, v[index[i + 2]].position});
+    }
+    void pushClipRect(const Rect& r) override {
+        const Rect& c = clips_.back();
+        const float x0 = std::max(c.getMinX(), r.getMinX()), x1 = std::min(c.getMaxX(), r.getMaxX());
+        const float y0 = std::max(c.getMinY(), r.getMinY()), y1 = std::min(c.getMaxY(), r.getMaxY());
+        clips_.push_back(Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)));
+    }
+    void popClipRect() override {
+        if (clips_.size() > 1) clips_.pop_back();
+    }
+
+private:
+    // The triangle cut by the four sides of the clip (Sutherland-Hodgman), then its area.
+    double clippedArea(std::vector<Vec2> poly) const {
+        const Rect& c = clips_.back();
+        const float bounds[4] = {c.getMinX(), c.getMaxX(), c.getMinY(), c.getMaxY()};
+        for (int side = 0; side < 4 && !poly.empty(); ++side) {
+            const bool alongX = side < 2, keepAbove = side % 2 == 0;
+            const float edge = bounds[side];
+            auto inside = [&](const Vec2& p) {
+                const float at = alongX ? p.x : p.y;
+                return keepAbove ? at >= edge : at <= edge;
+            };
+            std::vector<Vec2> out;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+                if (inside(a)) out.push_back(a);
+                if (inside(a) != inside(b)) {
+                    const float ta = alongX ? a.x : a.y, tb = alongX ? b.x : b.y;
+                    const float t = (edge - ta) / (tb - ta);
+                    out.push_back(Vec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
+                }
+            }
+            poly = std::move(out);
+        }
+        double twice = 0.0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            twice += double(a.x) * b.y - double(b.x) * a.y;
+        }
+        return std::abs(twice) / 2.0;
+    }
+
+    double area_ = 0.0;
+    std::vector<Rect> clips_;
+};
+
 struct Row {
     std::string page;
     double buildMs = -1.0;  // -1: the marker never showed
@@ -170,6 +242,8 @@ struct Row {
     double slowestAt = 0.0;  // seconds of game time into the segment
     double slowestUpdateMs = 0.0, slowestDrawMs = 0.0;  // its main-thread CPU time: update, draw
     double meanUpdateMs = 0.0, meanDrawMs = 0.0;
+    double slowestCpuMs = 0.0, meanCpuMs = 0.0;  // update + draw on the main thread
+    double slowestFill = 0.0, meanFill = 0.0;    // screens of pixels drawn
     long long textureBytes = 0;
     long residentKb = 0;
     long frames = 0;
@@ -188,7 +262,7 @@ public:
         pendingWall_ = 0.0;
         changeNext_ = false;
         changeCounted_ = false;
-        total_ = updates_ = draws_ = 0.0;
+        total_ = updates_ = draws_ = fills_ = 0.0;
         next_ = std::chrono::steady_clock::now();
         seen_ = ScriptRunner::find(segment.marker) != nullptr;
         if (seen_) std::fprintf(stderr, "page_figures: %s is there before its play\n", segment.page);
@@ -198,6 +272,8 @@ public:
         row_.meanMs = counted > 0 ? total_ / double(counted) : 0.0;
         row_.meanUpdateMs = counted > 0 ? updates_ / double(counted) : 0.0;
         row_.meanDrawMs = counted > 0 ? draws_ / double(counted) : 0.0;
+        row_.meanCpuMs = row_.meanUpdateMs + row_.meanDrawMs;
+        row_.meanFill = counted > 0 ? fills_ / double(counted) : 0.0;
         row_.residentKb = gamebench::residentKb();
         segment_ = nullptr;
         return row_;
@@ -245,14 +321,19 @@ public:
             changeCounted_ = true;
             return;
         }
+        const Scene* scene = Director::getInstance()->getRunningScene();
+        const double fill = fill_.screens(const_cast<Scene*>(scene), Director::getInstance()->getWinSize());
         total_ += wallMs;
         updates_ += updateMs;
         draws_ += drawMs;
+        fills_ += fill;
+        row_.slowestCpuMs = std::max(row_.slowestCpuMs, updateMs + drawMs);
         if (wallMs > row_.slowestMs) {
             row_.slowestMs = wallMs;
             row_.slowestAt = at;
             row_.slowestUpdateMs = updateMs;
             row_.slowestDrawMs = drawMs;
+            row_.slowestFill = fill;
         }
     }
 
@@ -262,7 +343,8 @@ private:
     Row row_;
     double begun_ = 0.0;
     double pendingWall_ = 0.0;
-    double total_ = 0.0, updates_ = 0.0, draws_ = 0.0;
+    double total_ = 0.0, updates_ = 0.0, draws_ = 0.0, fills_ = 0.0;
+    FillMeter fill_;
     bool seen_ = false;
     bool changeNext_ = false;
     bool changeCounted_ = false;
@@ -270,9 +352,10 @@ private:
 };
 
 void printRow(const Row& r) {
-    std::printf("row\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%ld\t%ld\t%.3f\t%.3f\t%.3f\t%.3f\n", r.page.c_str(), r.buildMs,
-                r.slowestMs, r.meanMs, r.slowestAt, r.textureBytes, r.residentKb, r.frames, r.slowestUpdateMs,
-                r.slowestDrawMs, r.meanUpdateMs, r.meanDrawMs);
+    std::printf("row\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%ld\t%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+                r.page.c_str(), r.buildMs, r.slowestMs, r.meanMs, r.slowestAt, r.textureBytes, r.residentKb, r.frames,
+                r.slowestUpdateMs, r.slowestDrawMs, r.meanUpdateMs, r.meanDrawMs, r.slowestCpuMs, r.meanCpuMs,
+                r.slowestFill, r.meanFill);
 }
 
 int runStretch(const Stretch& stretch, const Window& win) {
@@ -325,8 +408,9 @@ int runStretch(const Stretch& stretch, const Window& win) {
     const double started = gamebench::wallMs();
     meter.frame();
     if (std::strcmp(stretch.name, "logo") == 0)
-        std::printf("start\t%.3f\t%.3f\t%.3f\t%.3f\n", gamebench::wallMs() - kMainEntered, opened - opening,
-                    started - starting, gamebench::wallMs() - started);
+        std::printf("start\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", gamebench::wallMs() - kMainEntered, opened - opening,
+                    started - starting, gamebench::wallMs() - started, gamebench::threadCpuMs() - kMainEnteredCpu,
+                    gamebench::processCpuMs());
 
     std::string error;
     if (!firstPage && !runner.runText(stretch.route, &error)) {
@@ -357,7 +441,8 @@ std::string sizeName(const Window& w) {
 
 struct Figures {
     std::map<std::string, Row> rows;  // by page
-    double coldStart = -1.0, open = 0.0, start = 0.0, firstFrame = 0.0;
+    double coldStart = -1.0, open = 0.0, start = 0.0, firstFrame = 0.0;  // wall clock
+    double coldStartCpu = 0.0, processCpu = 0.0;  // the main thread's CPU from main(); every thread's from exec
     std::string renderer;
 };
 
@@ -369,7 +454,7 @@ void readChild(const std::string& out, Figures& figures) {
         std::istringstream cells(line);
         std::string cell;
         while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        if (f.size() == 13 && f[0] == "row") {
+        if (f.size() == 17 && f[0] == "row") {
             Row r;
             r.page = f[1];
             r.buildMs = std::atof(f[2].c_str());
@@ -383,37 +468,52 @@ void readChild(const std::string& out, Figures& figures) {
             r.slowestDrawMs = std::atof(f[10].c_str());
             r.meanUpdateMs = std::atof(f[11].c_str());
             r.meanDrawMs = std::atof(f[12].c_str());
+            r.slowestCpuMs = std::atof(f[13].c_str());
+            r.meanCpuMs = std::atof(f[14].c_str());
+            r.slowestFill = std::atof(f[15].c_str());
+            r.meanFill = std::atof(f[16].c_str());
             figures.rows[r.page] = r;
         } else if (f.size() == 2 && f[0] == "renderer") {
             figures.renderer = f[1];
-        } else if (f.size() == 5 && f[0] == "start") {
+        } else if (f.size() == 7 && f[0] == "start") {
             figures.coldStart = std::atof(f[1].c_str());
             figures.open = std::atof(f[2].c_str());
             figures.start = std::atof(f[3].c_str());
             figures.firstFrame = std::atof(f[4].c_str());
+            figures.coldStartCpu = std::atof(f[5].c_str());
+            figures.processCpu = std::atof(f[6].c_str());
         }
     }
 }
 
 constexpr double kBuildGoal = 20.0, kFrameGoal = 16.7, kTextureGoalMb = 96.0, kColdStartGoal = 150.0;
 
-std::string cells(const std::vector<const Figures*>& bySize, const std::string& page, double (*value)(const Row&),
-                  const char* format, double goal, std::vector<std::string>& over, const char* what) {
+// One figure of a row; goal 0: none.
+struct Column {
+    const char* what;
+    double (*value)(const Row&);
+    const char* format;
+    double goal;
+};
+
+// "a / b": the figure at each window size, "!" after one out of its goal (listed in over).
+std::string cell(const std::vector<Figures>& bySize, const std::string& page, const Column& column,
+                 std::vector<std::string>& over) {
     std::string out;
     for (size_t i = 0; i < bySize.size(); ++i) {
         if (i) out += " / ";
-        auto it = bySize[i]->rows.find(page);
-        if (it == bySize[i]->rows.end() || it->second.buildMs < 0) {
+        auto it = bySize[i].rows.find(page);
+        if (it == bySize[i].rows.end() || it->second.buildMs < 0) {
             out += "-";
             continue;
         }
-        const double v = value(it->second);
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, format, v);
-        out += buffer;
-        if (goal > 0 && v > goal) {
+        char text[32];
+        const double v = column.value(it->second);
+        std::snprintf(text, sizeof text, column.format, v);
+        out += text;
+        if (column.goal > 0 && v > column.goal) {
             out += "!";
-            over.push_back(page + " " + what + " " + buffer);
+            over.push_back(page + ": " + column.what + " " + text + " at " + sizeName(kWindows[i]));
         }
     }
     return out;
@@ -422,15 +522,17 @@ std::string cells(const std::vector<const Figures*>& bySize, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string only, onlySize, child;
+    std::string only, child;
+    bool oneCore = false;
     Window childWindow{768, 1024, 0};
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--only") only = argv[i + 1];
-        else if (a == "--size") onlySize = argv[i + 1];
-        else if (a == "--child") child = argv[i + 1];
-        else if (a == "--window")
-            std::sscanf(argv[i + 1], "%dx%d+%d", &childWindow.width, &childWindow.height, &childWindow.inset);
+        const bool more = i + 1 < argc;
+        if (a == "--one-core") oneCore = true;
+        else if (a == "--only" && more) only = argv[++i];
+        else if (a == "--child" && more) child = argv[++i];
+        else if (a == "--window" && more)
+            std::sscanf(argv[++i], "%dx%d+%d", &childWindow.width, &childWindow.height, &childWindow.inset);
     }
     if (!child.empty()) {
         for (const Stretch& s : stretches())
@@ -438,65 +540,69 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<Figures> figures;
-    std::vector<const Window*> windows;
+    // Every stretch at every size, each in a child of its own.
+    std::vector<Figures> bySize(std::size(kWindows));
     std::string renderer;
-    for (const Window& w : kWindows) {
-        if (!onlySize.empty() && onlySize != sizeName(w)) continue;
-        windows.push_back(&w);
-        figures.emplace_back();
+    for (size_t i = 0; i < std::size(kWindows); ++i) {
+        const Window& w = kWindows[i];
         for (const Stretch& s : stretches()) {
             bool wanted = only.empty();
             for (const Segment& seg : s.segments) wanted = wanted || only == seg.page;
             if (!wanted) continue;
             const std::string spec = sizeName(w) + "+" + std::to_string(w.inset);
-            const std::string out = gamebench::runChild({"--child", s.name, "--window", spec},
-                                                        {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+            // One core: Mesa draws on the calling thread, so the frame's CPU time holds the drawing too.
+            const std::string out = gamebench::runChild(
+                {"--child", s.name, "--window", spec},
+                {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"LP_NUM_THREADS", oneCore ? "0" : ""}});
             if (out.empty()) std::fprintf(stderr, "page_figures: %s at %s failed\n", s.name, spec.c_str());
-            readChild(out, figures.back());
-            if (renderer.empty()) renderer = figures.back().renderer;
+            readChild(out, bySize[i]);
+            if (renderer.empty()) renderer = bySize[i].renderer;
         }
     }
-    if (figures.empty()) return 2;
 
-    std::vector<const Figures*> bySize;
-    std::string sizes;
-    for (size_t i = 0; i < figures.size(); ++i) {
-        bySize.push_back(&figures[i]);
-        sizes += (i ? " / " : "") + sizeName(*windows[i]) + (windows[i]->inset ? " (inset " + std::to_string(windows[i]->inset) + ")" : "");
-    }
-    std::printf("Each cell: %s.\n\n", sizes.c_str());
+    const std::vector<Column> columns = {
+        {"build ms", [](const Row& r) { return r.buildMs; }, "%.1f", kBuildGoal},
+        {"slowest frame ms", oneCore ? +[](const Row& r) { return r.slowestCpuMs; } : +[](const Row& r) { return r.slowestMs; },
+         "%.1f", kFrameGoal},
+        {"mean frame ms", oneCore ? +[](const Row& r) { return r.meanCpuMs; } : +[](const Row& r) { return r.meanMs; },
+         "%.1f", 0},
+        {"textures MB", [](const Row& r) { return double(r.textureBytes) / 1048576.0; }, "%.1f", kTextureGoalMb},
+        {"resident MB", [](const Row& r) { return double(r.residentKb) / 1024.0; }, "%.0f", 0},
+    };
+    std::printf("Each cell: %s / %s (top inset %d); frames %s.\n\n", sizeName(kWindows[0]).c_str(),
+                sizeName(kWindows[1]).c_str(), kWindows[1].inset,
+                oneCore ? "as main-thread CPU time, Mesa drawing on that thread (one core)"
+                        : "as wall time to the GL driver's finish");
     std::printf("| page | build ms (behind the cover) | slowest frame ms | mean frame ms | textures MB | resident MB |\n");
     std::printf("|---|---:|---:|---:|---:|---:|\n");
-    std::vector<std::string> over, order;
+    std::vector<std::string> over;
     for (const Stretch& s : stretches())
-        for (const Segment& seg : s.segments)
-            if (only.empty() || only == seg.page) order.push_back(seg.page);
-    for (const std::string& page : order) {
-        const std::string build = cells(bySize, page, [](const Row& r) { return r.buildMs; }, "%.1f", kBuildGoal, over, "build ms");
-        const std::string slowest = cells(bySize, page, [](const Row& r) { return r.slowestMs; }, "%.1f", kFrameGoal, over, "slowest frame ms");
-        const std::string mean = cells(bySize, page, [](const Row& r) { return r.meanMs; }, "%.1f", 0, over, "");
-        const std::string textures = cells(bySize, page, [](const Row& r) { return double(r.textureBytes) / 1048576.0; }, "%.1f", kTextureGoalMb, over, "textures MB");
-        const std::string resident = cells(bySize, page, [](const Row& r) { return double(r.residentKb) / 1024.0; }, "%.0f", 0, over, "");
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", page.c_str(), build.c_str(), slowest.c_str(), mean.c_str(),
-                    textures.c_str(), resident.c_str());
-    }
+        for (const Segment& seg : s.segments) {
+            if (!only.empty() && only != seg.page) continue;
+            std::printf("| %s |", seg.page);
+            for (const Column& c : columns) std::printf(" %s |", cell(bySize, seg.page, c, over).c_str());
+            std::printf("\n");
+        }
     std::printf("\n");
-    for (size_t i = 0; i < figures.size(); ++i) {
-        const Figures& f = figures[i];
+    for (size_t i = 0; i < bySize.size(); ++i) {
+        const Figures& f = bySize[i];
         if (f.coldStart < 0) continue;
-        std::printf("cold start to the first logo frame at %s: %.1f ms (open %.1f, start %.1f, first frame %.1f)%s\n",
-                    sizeName(*windows[i]).c_str(), f.coldStart, f.open, f.start, f.firstFrame,
-                    f.coldStart > kColdStartGoal ? " !" : "");
+        std::printf("cold start to the first logo frame at %s: %.1f ms from main() (open %.1f, start %.1f, first "
+                    "frame %.1f)%s; CPU: main thread %.1f ms from main(), all threads %.1f ms from exec\n",
+                    sizeName(kWindows[i]).c_str(), f.coldStart, f.open, f.start, f.firstFrame,
+                    f.coldStart > kColdStartGoal ? " !" : "", f.coldStartCpu, f.processCpu);
+        if (f.coldStart > kColdStartGoal) over.push_back("cold start at " + sizeName(kWindows[i]));
     }
-    for (size_t i = 0; i < figures.size(); ++i)
-        for (const auto& [page, r] : figures[i].rows)
-            std::printf("%s at %s: slowest frame %.2f s into its play (CPU: update %.1f, draw %.1f ms); "
-                        "mean CPU update %.2f, draw %.2f ms over %ld frames\n",
-                        page.c_str(), sizeName(*windows[i]).c_str(), r.slowestAt, r.slowestUpdateMs, r.slowestDrawMs,
-                        r.meanUpdateMs, r.meanDrawMs, r.frames);
+    std::printf("\nWhere the frames go (main-thread CPU; fill in screens of pixels drawn):\n");
+    for (size_t i = 0; i < bySize.size(); ++i)
+        for (const auto& [page, r] : bySize[i].rows)
+            std::printf("  %s at %s: slowest %.1f ms at %.2f s (update %.2f, draw %.2f, fill %.1f); "
+                        "mean update %.2f, draw %.2f, fill %.1f; CPU slowest %.2f; %ld frames\n",
+                        page.c_str(), sizeName(kWindows[i]).c_str(), r.slowestMs, r.slowestAt, r.slowestUpdateMs,
+                        r.slowestDrawMs, r.slowestFill, r.meanUpdateMs, r.meanDrawMs, r.meanFill, r.slowestCpuMs,
+                        r.frames);
+    std::printf("\nrenderer: %s%s\n", renderer.c_str(), oneCore ? ", LP_NUM_THREADS=0" : "");
     std::printf("out of goal: %s\n", over.empty() ? "none" : "");
     for (const std::string& o : over) std::printf("  %s\n", o.c_str());
-    if (!renderer.empty()) std::printf("renderer: %s\n", renderer.c_str());
     return 0;
 }
