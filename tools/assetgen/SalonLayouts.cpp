@@ -310,6 +310,52 @@ std::string key(int frame, const std::string& value, const char* ease = nullptr)
     return k + "}";
 }
 
+// Level play's target: the corner picture (a holder the size of the picture
+// at corner scale, in the free band left of the girl between the corner
+// buttons and the confirm button) and the big picture over the middle of the
+// page. The page flies the big one into the corner's middle, so both are
+// centred on their own origin.
+constexpr double kTargetCornerScale = 0.37;
+constexpr double kTargetW = 360, kTargetH = 480;  // the target cards
+std::string targetLayout() {
+    const double w = kTargetW * kTargetCornerScale, h = kTargetH * kTargetCornerScale;
+    N corner = node("yangshi").add("\"position\":" + pair(100, 585)).add("\"anchor\":[0.5,0.5]").add("\"size\":" + pair(w, h));
+    corner.kid(sprite("yangshi", "3/yangshi1.png", w / 2, h / 2).add("\"scale\":" + num(kTargetCornerScale)));
+    N big = node("tanchu").add("\"position\":" + pair(384, 580));
+    big.kid(sprite("yangshi", "3/yangshi1.png", 0, 0));
+    return document("2_yangshi", {corner, big});
+}
+
+// The result: on a board under a ribbon, the three star places and the
+// stars that land on them; the target card beside the frame that receives
+// the snapshot (a 158 x 206 frame drawn 1.4 times, the target at the same
+// height); then "again" and "next" under them.
+std::string resultLayout() {
+    N ui = node("ui");
+    ui.kid(sprite("bg", "2/pingfen_bg.png", 384, 540));
+    const double starX[3] = {264, 384, 504}, starY[3] = {790, 808, 790}, starScale[3] = {1, 1.15, 1};
+    for (int s = 0; s < 3; ++s)
+        ui.kid(sprite("xing_kong" + std::to_string(s + 1), "2/pingfen_xing_kong.png", starX[s], starY[s])
+                   .add("\"scale\":" + num(starScale[s])));
+    ui.kid(sprite("yangshi", "3/yangshi1.png", 254, 520).add("\"scale\":0.6"));
+    ui.kid(sprite("save", "2/pingfen_save.png", 514, 520).add("\"scale\":1.4"));
+    for (int s = 0; s < 3; ++s)
+        ui.kid(sprite("xing" + std::to_string(s + 1), "2/pingfen_xing.png", starX[s], starY[s])
+                   .add("\"scale\":" + num(starScale[s])));
+    ui.kid(sprite("again", "2/pingfen_again.png", 290, 280));
+    ui.kid(sprite("next", "2/pingfen_next.png", 478, 280));
+    return document("2_pingfen", {ui});
+}
+
+// A star's stamp: the star falls from three times its size, turning and
+// fading in, and lands at 0.3 s, when the page shows the real one under it.
+std::string stampLayout() {
+    N star = sprite("xing", "2/pingfen_xing.png", 0, 0);
+    star.add("\"keys\":{\"scale\":[" + key(0, "3.2", "quadIn") + "," + key(18, "1") + "],\"opacity\":[" + key(0, "0") +
+             "," + key(8, "255") + "],\"rotation\":[" + key(0, "-40", "quadOut") + "," + key(18, "0") + "]}");
+    return document("xingxing", {star}, "{\"fps\":60,\"duration\":27}");
+}
+
 std::string animationLayout(const Rig& rig, const std::string& family, int length, const AnimTool& tool) {
     const Box b = rig.hairBox(family, length);
     const std::string picture = std::string(hairStem(family, length)) + "zhi1.png";
@@ -382,6 +428,9 @@ void addSalonLayoutJobs(Generator& gen, std::vector<Job>& jobs) {
         gen.writeFile("2_moshi.csb", modeLayout());
         gen.writeFile("2_level.csb", levelLayout());
         gen.writeFile("2_level_icon.csb", levelIconLayout());
+        gen.writeFile("2_yangshi.csb", targetLayout());
+        gen.writeFile("2_pingfen.csb", resultLayout());
+        gen.writeFile("xingxing.csb", stampLayout());
     });
     for (const char* family : {"youqian", "youhou", "hou"})
         for (int length = 1; length <= 3; ++length)

@@ -22,8 +22,10 @@
 #include "stages/salon/MakeHairLevelView.h"
 #include "stages/salon/MakeHairListView.h"
 #include "stages/salon/MakeHairModelView.h"
+#include "stages/salon/MakeHairPingFenView.h"
 #include "stages/salon/MakeHairToolView.h"
 #include "stages/salon/MakeHairTool1View.h"
+#include "stages/salon/MakeHairYangShiView.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -157,12 +159,17 @@ void MakeHairView::addTool() {
 }
 
 void MakeHairView::onYangShi() {
-    // The target pop-up belongs to level play's own views; until they are in
-    // the game the tools come after the same wait.
     WeakPtr<MakeHairView> self(this);
-    runAction(Sequence::create(DelayTime::create(kToolAfterTarget), CallFunc::create([self] {
+    auto tools = CallFunc::create([self] {
         if (MakeHairView* page = self.get()) page->addTool();
-    })));
+    });
+    auto* target = MakeHairYangShiView::create();
+    if (!target) {  // no goal to show; the child still gets the tools
+        runAction(Sequence::create(DelayTime::create(kToolAfterTarget), tools));
+        return;
+    }
+    addChild(target, 2);
+    target->runAction(Sequence::create(DelayTime::create(kToolAfterTarget), tools));
 }
 
 void MakeHairView::onSure() {
@@ -243,9 +250,16 @@ void MakeHairView::removeTool1() {
                                                   buttons->setNextVisible(true);
                                               return;
                                           }
-                                          // Level play's result pop-up is scored by its own view;
-                                          // until it is in the game, Next leads on as in free play.
-                                          log("MakeHairView: no result pop-up yet; showing Next");
+                                          if (MakeHairPingFenView* result = MakeHairPingFenView::create()) {
+                                              // The result shows the target itself; the corner picture
+                                              // under it stops answering taps.
+                                              for (Node* child : page->getChildren())
+                                                  if (auto* target = dynamic_cast<MakeHairYangShiView*>(child))
+                                                      target->clearEvent(true);
+                                              page->addSUINode(result, ADD_UI_NODE);
+                                              return;
+                                          }
+                                          // Without its result the level still leads on, as free play does.
                                           if (TikoButtonLayer* buttons = TikoButtonLayer::getInstance())
                                               buttons->setNextVisible(true);
                                       })));

@@ -2,6 +2,7 @@
 // as a whole, then the four worn items and the skin; 8, 9 and 10 matches
 // earn one, two and three stars.
 #include "GameFixture.h"
+#include "WearTarget.h"
 
 #include "engine/storage/KeyValueStore.h"
 #include "stages/salon/MakeHairLevelTable.h"
@@ -13,21 +14,7 @@ namespace {
 
 engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
 
-class LevelScoringTest : public GameFixture {
-protected:
-    // Dresses the girl exactly as the level's target.
-    static void wearTarget(int level) {
-        const MAKEHAIR_TARGET* target = getMakeHairTarget(level);
-        ASSERT_NE(target, nullptr);
-        TikoData* data = TikoData::getInstance();
-        data->setToufa(target->toufa);
-        data->setDressXiangLian(target->DressXiangLian);
-        data->setDressErHuan(target->DressErHuan);
-        data->setDressTouShi(target->DressTouShi);
-        data->setDressLianYiQun(target->DressLianYiQun);
-        data->setSelectRole(target->SelectRole);
-    }
-};
+class LevelScoringTest : public GameFixture {};
 
 // Level 1 as the designer wrote it, set through the numbered accessors: all
 // parts short with small curls, parts 1-2 colour 7, parts 3-5 colour 5.

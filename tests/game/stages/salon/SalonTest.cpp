@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WearTarget.h"
 #include "core/TikoButtonLayer.h"
+#include "core/LoadingView.h"
 #include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSoundManager.h"
@@ -21,9 +23,15 @@
 #include "stages/salon/MakeHairListView.h"
 #include "stages/salon/MakeHairManager.h"
 #include "stages/salon/MakeHairModelView.h"
+#include "stages/salon/MakeHairPingFenView.h"
 #include "stages/salon/MakeHairTool1View.h"
 #include "stages/salon/MakeHairToolView.h"
 #include "stages/salon/MakeHairView.h"
+#include "stages/salon/MakeHairYangShiView.h"
+#include "stages/salon/MakeHairLevelTable.h"
+#include "core/TikoScreenManager.h"
+#include "engine/storage/KeyValueStore.h"
+#include "state/TikoLocalManager.h"
 #include "state/TikoData.h"
 
 using namespace engine;
@@ -59,17 +67,16 @@ protected:
         ASSERT_NE(box, nullptr);
         advance(3.f);  // the glimpse of every page, back to page 1
     }
-    MakeHairModelView* modeView() const {
+    // The page's child of that class (its pop-ups), null when none.
+    template <class T>
+    T* popUp() const {
         for (Node* c : page->getChildren())
-            if (auto* m = dynamic_cast<MakeHairModelView*>(c)) return m;
+            if (auto* found = dynamic_cast<T*>(c)) return found;
         return nullptr;
     }
+    MakeHairModelView* modeView() const { return popUp<MakeHairModelView>(); }
 
-    MakeHairLevelView* levelView() const {
-        for (Node* c : page->getChildren())
-            if (auto* l = dynamic_cast<MakeHairLevelView*>(c)) return l;
-        return nullptr;
-    }
+    MakeHairLevelView* levelView() const { return popUp<MakeHairLevelView>(); }
     // A card of the level list ("icon1" left, "icon2" right) in row i.
     Node* levelCard(int row, const char* card) const {
         MakeHairLevelView* list = levelView();
@@ -83,18 +90,40 @@ protected:
         levelView()->getIcons()[static_cast<size_t>(row)]->onClick(where(picture));
     }
     // The stars a card shows, as "123"-style text.
-    std::string shownStars(int row, const char* card) const {
-        std::string out;
-        for (int s = 1; s <= 3; ++s)
-            if (Node* star = child(child(levelCard(row, card), "xing"), "xing" + std::to_string(s)); star && star->isVisible())
-                out += std::to_string(s);
-        return out;
-    }
+    std::string shownStars(int row, const char* card) const { return starsOf(levelCard(row, card)); }
     void openLevelList() {
         advance(MakeHairView::kModeDelay + 0.6f);
         tapNode(child(modeView()->getUINode(), "level"));
         advance(1.f);
         ASSERT_NE(levelView(), nullptr);
+    }
+
+    MakeHairYangShiView* targetView() const { return popUp<MakeHairYangShiView>(); }
+    MakeHairPingFenView* resultView() const { return popUp<MakeHairPingFenView>(); }
+    // Level 1 styled, confirmed and sprayed: the result opens.
+    MakeHairPingFenView* finishLevelOne(void (*change)(TikoData*) = nullptr) {
+        choose("level");
+        wearTarget(1);
+        if (change) change(TikoData::getInstance());
+        page->onSure();
+        advance(MakeHairView::kBoxSlideTime + 0.05f);
+        page->removeTool1();
+        advance(MakeHairView::kBoxSlideTime + 0.01f);
+        return resultView();
+    }
+    // The stars the result shows, as "123"-style text.
+    static std::string resultStars(MakeHairPingFenView* result) {
+        std::string out;
+        for (int s = 1; s <= 3; ++s)
+            if (result->getChildOfUi("xing" + std::to_string(s))->isVisible()) out += std::to_string(s);
+        return out;
+    }
+    static std::string starsOf(Node* card) {
+        std::string out;
+        for (int s = 1; s <= 3; ++s)
+            if (Node* star = child(child(card, "xing"), "xing" + std::to_string(s)); star && star->isVisible())
+                out += std::to_string(s);
+        return out;
     }
 
     Node* ui() const { return page->getUINode(); }
@@ -677,6 +706,189 @@ TEST_F(SalonTest, LevelPlayKeepsOneSnapshotOffThePageAfterASecond) {
     save->addChild(second);
     advance(1.05f);
     EXPECT_EQ(second->getParent(), save);
+}
+
+// --- Target picture -----------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, TheTargetFliesIntoTheCornerAndTapsBringItOutAndBack) {
+    openLevelList();
+    pickLevel(1, "icon2");  // level 4
+    MakeHairYangShiView* target = targetView();
+    ASSERT_NE(target, nullptr);
+    Node* big = target->getBig();
+    Node* corner = target->getCorner();
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(corner, nullptr);
+    Texture2D* four = picture(MakeHairLevelView::targetPicture(4));
+    EXPECT_EQ(dynamic_cast<Sprite*>(child(big, "yangshi"))->getTexture(), four);
+    EXPECT_EQ(dynamic_cast<Sprite*>(child(corner, "yangshi"))->getTexture(), four);
+    const Vec2 home = target->getHomePosition();
+
+    // On its own: shrinking and turning towards the corner, there at 1.0 s.
+    EXPECT_FALSE(corner->isVisible());
+    advance(0.5f);
+    EXPECT_TRUE(big->isVisible());
+    EXPECT_NEAR(big->getScale(), (1.f + MakeHairYangShiView::kCornerScale) / 2.f, 0.02f);
+    EXPECT_NEAR(big->getRotation(), 180.f, 2.f);
+    advance(0.47f);
+    EXPECT_TRUE(big->isVisible()) << "still on its way at 0.97 s";
+    EXPECT_NEAR(big->getScale(), MakeHairYangShiView::kCornerScale, 0.03f);
+    EXPECT_LT(big->getPosition().distance(corner->getPosition()), 12.f);
+    tap(Vec2(384, 900));  // a tap on the way does not send it back again
+    advance(0.05f);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_FALSE(big->isVisible());
+    EXPECT_EQ(big->getPosition(), home);
+    box = page->getToolView();
+    ASSERT_NE(box, nullptr) << "the tools came with it";
+
+    // A tap on the corner picture pops it out; taps on the way do nothing.
+    tapNode(corner);
+    EXPECT_FALSE(corner->isVisible());
+    EXPECT_TRUE(big->isVisible());
+    EXPECT_EQ(big->getOpacity(), MakeHairYangShiView::kMovingOpacity);
+    EXPECT_FLOAT_EQ(big->getScale(), MakeHairYangShiView::kCornerScale);
+    advance(0.5f);
+    tap(Vec2(384, 900));
+    tap(where(corner));
+    EXPECT_TRUE(big->isVisible());
+    EXPECT_FALSE(corner->isVisible());
+    advance(0.55f);
+    EXPECT_EQ(big->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(big->getScale(), 1.f);
+    EXPECT_EQ(big->getPosition(), home);
+    EXPECT_EQ(child(target, "grayLayer")->getOpacity(), 255);
+
+    // Fully out, any tap sends it back, and the tool under the finger still lifts.
+    lift("jiandao");
+    EXPECT_NE(dropView(), nullptr) << "the touch went on to the tools";
+    up(where(tool("jiandao")));
+    advance(MakeHairYangShiView::kMoveTime + 0.05f);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_FALSE(big->isVisible());
+    EXPECT_EQ(child(target, "grayLayer")->getOpacity(), 0);
+}
+
+// --- Result ----------------------------------------------------------------------------------------------------
+
+TEST_F(SalonTest, ThePerfectLookStampsThreeStarsOnTheResultsTimeline) {
+    MakeHairPingFenView* result = finishLevelOne();
+    ASSERT_NE(result, nullptr);
+    Node* again = result->getChildOfUi("again");
+    Node* next = result->getChildOfUi("next");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(dynamic_cast<Sprite*>(result->getChildOfUi("yangshi"))->getTexture(),
+              picture(MakeHairLevelView::targetPicture(1)));
+    Node* frame = result->getChildOfUi("save");
+    RenderTexture* snapshot = TikoData::getInstance()->getSaveFace();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->getParent(), frame);
+    EXPECT_EQ(snapshot->getPosition(), Vec2(MakeHairPingFenView::kSnapshotX, MakeHairPingFenView::kSnapshotY));
+    const Size fitted(snapshot->getContentSize().width * snapshot->getScaleX(),
+                      snapshot->getContentSize().height * snapshot->getScaleY());
+    EXPECT_TRUE(std::abs(fitted.width - MakeHairPingFenView::kFrameW) < 0.01f ||
+                std::abs(fitted.height - MakeHairPingFenView::kFrameH) < 0.01f);
+    EXPECT_LE(fitted.width, MakeHairPingFenView::kFrameW + 0.01f);
+    EXPECT_LE(fitted.height, MakeHairPingFenView::kFrameH + 0.01f);
+    EXPECT_FLOAT_EQ(snapshot->getScaleX(), snapshot->getScaleY()) << "never stretched";
+
+    MakeHairYangShiView* target = targetView();
+    ASSERT_NE(target, nullptr);
+    tapNode(target->getCorner());
+    EXPECT_FALSE(target->getBig()->isVisible()) << "under the result the corner picture stays put";
+
+    const int thuds = played("gaizhang.mp3");
+    tapNode(again);  // not shown yet: nothing happens
+    // (time since opening, stars shown, "again", "next", thuds so far)
+    struct Moment {
+        float at;
+        const char* stars;
+        bool again, next;
+        int thuds;
+    };
+    const Moment moments[] = {{0.45f, "", false, false, 0}, {0.78f, "", false, false, 0},
+                              {0.82f, "1", true, false, 1},  {1.12f, "1", true, true, 1},
+                              {1.32f, "12", true, true, 2},  {1.82f, "123", true, true, 3}};
+    float now = 0.01f;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.at);
+        advance(m.at - now);
+        now = m.at;
+        EXPECT_EQ(resultStars(result), m.stars);
+        EXPECT_EQ(again->isVisible(), m.again);
+        EXPECT_EQ(next->isVisible(), m.next);
+        EXPECT_EQ(played("gaizhang.mp3") - thuds, m.thuds);
+    }
+    bool sparkle = false;
+    for (Node* c : result->getChildOfUi("xing1")->getChildren()) sparkle = sparkle || dynamic_cast<ParticleSystem*>(c);
+    EXPECT_TRUE(sparkle) << "the sparkle plays on the star";
+    advance(0.2f);
+    EXPECT_EQ(played("x.mp3"), 3);
+    EXPECT_EQ(TikoScreenManager::getInstance()->getCurrentScene(), SCENE_NONE);
+    EXPECT_EQ(MakeHairManager::getInstance()->getScore(1), 3);
+    EXPECT_EQ(KeyValueStore::getInstance().getInt(TikoLocalManager::getHairScoreKey(1), -1), 3);
+    tapNode(next);
+    page = nullptr;  // the page change takes it away
+    advance(3.f);
+    EXPECT_EQ(TikoScreenManager::getInstance()->getCurrentScene(), SCENE_SHOW);
+}
+
+TEST_F(SalonTest, AgainLeadsToTheSalonBehindTheCoverAndKeepsTheNewStars) {
+    MakeHairManager::getInstance()->setScore(1, 3);
+    MakeHairPingFenView* result = finishLevelOne([](TikoData* d) { d->setDressErHuan(11); });
+    ASSERT_NE(result, nullptr);
+    advance(2.f);
+    EXPECT_EQ(resultStars(result), "12");
+    EXPECT_EQ(MakeHairManager::getInstance()->getScore(1), 2) << "the new score replaces the higher one";
+    tapNode(result->getChildOfUi("again"));
+    page = nullptr;
+    advance(0.1f);
+    bool covered = false;
+    for (Node* c : TikoEffectLayer::getInstance()->getChildren()) covered = covered || dynamic_cast<LoadingView*>(c);
+    EXPECT_TRUE(covered) << "behind the loading cover";
+    advance(3.f);
+    EXPECT_EQ(TikoScreenManager::getInstance()->getCurrentScene(), SCENE_MAKEHAIR);
+
+    // The next launch reads the stars back, and the level list shows them.
+    restart();
+    buildRunningScene();
+    TikoLocalManager::getInstance()->onReadLocal();
+    MakeHairLevelView* list = MakeHairLevelView::create();
+    ASSERT_NE(list, nullptr);
+    TikoMainLayer::getInstance()->addChild(list);
+    EXPECT_EQ(starsOf(list->getIcons()[0]->getChildByName("icon1")), "12");
+    EXPECT_EQ(starsOf(list->getIcons()[0]->getChildByName("icon2")), "");
+}
+
+// A result that cannot be shown in full still opens, scores what it can and leads on.
+TEST_F(SalonTest, AResultWithoutASnapshotOrWithABadLevelStillOpens) {
+    struct Case {
+        const char* what;
+        int level;
+        bool snapshot;
+        const char* stars;
+    };
+    const Case cases[] = {{"level 0", 0, true, ""}, {"level 13", 13, true, ""}, {"no snapshot", 1, false, "123"}};
+    choose("level");
+    page->onSure();  // a snapshot to keep or drop
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyValueStore::getInstance().remove(TikoLocalManager::getHairScoreKey(1));
+        wearTarget(1);
+        TikoData::getInstance()->setSelectHair(c.level);
+        if (!c.snapshot) TikoData::getInstance()->setSaveFace(nullptr);
+        MakeHairPingFenView* result = MakeHairPingFenView::create();
+        ASSERT_NE(result, nullptr);
+        page->addSUINode(result, ADD_UI_NODE);
+        EXPECT_EQ(result->getChildOfUi("save")->getChildrenCount(), c.snapshot ? 1u : 0u);
+        EXPECT_EQ(result->getChildOfUi("yangshi")->isVisible(), c.level == 1) << "no other level's card";
+        advance(2.f);
+        EXPECT_EQ(resultStars(result), c.stars);
+        EXPECT_TRUE(result->getChildOfUi("next")->isVisible());
+        EXPECT_EQ(KeyValueStore::getInstance().contains(TikoLocalManager::getHairScoreKey(1)), c.level == 1);
+        result->removeFromParent();
+    }
 }
 
 }  // namespace
