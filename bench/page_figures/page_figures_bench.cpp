@@ -131,7 +131,14 @@ const std::vector<Stretch>& stretches() {
         {"level",
          true,
          kToMap,
-         {{"level list", "@icon1/yangshi", "tap @step#2\nwait 4.4\ntap @level\nwait 2\n"}}},
+         {{"level list", "@icon1/yangshi#1", "tap @step#2\nwait 4.4\ntap @level\nwait 2\n"},
+          {"level play", "@yangshi/yangshi",
+           "tap @icon1/yangshi#1\nwait 3.6\n"
+           "down @jiandao\nmove @jiandao +0,40\nmove @jiandao +0,100\nwait 0.4\n"
+           "move @hit/chang_hit#1 +140,-138\nup @hit/chang_hit#1 +140,-138\nwait 1.2\n"
+           "tap @yangshi/yangshi\nwait 1\n"},
+          {"level result", "@=2/pingfen_bg.png",
+           "tap @sure\nwait 0.7\ndrag @dingxingji @dingxingji +0,300 0.5\nwait 2.6\n"}}},
         {"show",
          true,
          "host splash-close\nwait 3.4\ntap @start\nwait 4\ntap @ren#2/shenti\nwait 1\ntap @sure\nwait 3\n"
