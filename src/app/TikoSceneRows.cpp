@@ -77,7 +77,8 @@ const std::vector<SCENE_ROW>& TikoSceneTable::rows() {
             .fromMapStep(2),
         SCENE_ROW(SCENE_SHOW, &makePage<ShowView>)
             .withLayouts({"3_bj.csb", "3.csb", PrintScreenView::kLayout})
-            .withPictures({"3/bj.png", "2/3/ren1.png", "2/3/ren2.png", "2/3/ren3.png", PrintScreenView::kBackground})
+            .withPictures({"3/bj.png", PrintScreenView::kBackground, "zhanshi1.png", "zhanshi2.png"})
+            .withPicturesOf(&ShowView::lookPictures)
             .withBanner(BANNER_SHOWN)
             .fromMapStep(3),
     };

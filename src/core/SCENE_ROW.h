@@ -39,11 +39,13 @@ enum SCENE_BUTTONS : int {
 struct SCENE_ROW {
     using PageMaker = engine::Node* (*)();  // an autoreleased page whose onRun has built it, or null
     using EnterStep = void (*)();
+    using PictureList = std::vector<std::string> (*)();
 
     CURRENTSCENE scene = SCENE_NONE;
     PageMaker page = nullptr;            // none: the change builds nothing
     std::vector<std::string> layouts;    // loaded by the page and the views it adds (their pictures prefetch)
     std::vector<std::string> pictures;   // loaded by name: sprites, skeleton atlases, effects of the build
+    PictureList picturesNow = nullptr;   // pictures that follow the game state when the change starts (the styled girl)
     SCENE_BANNER banner = BANNER_NONE;
     SCENE_BUTTONS buttons = BUTTONS_ALL;
     CURRENTSCENE next = SCENE_MAP;       // where the next button leads
@@ -58,6 +60,7 @@ struct SCENE_ROW {
     // The two lists grow with each call; the other fields take the value given.
     SCENE_ROW withLayouts(const std::vector<std::string>& files) const { return adding(&SCENE_ROW::layouts, files); }
     SCENE_ROW withPictures(const std::vector<std::string>& files) const { return adding(&SCENE_ROW::pictures, files); }
+    SCENE_ROW withPicturesOf(PictureList list) const { return setting(&SCENE_ROW::picturesNow, list); }
     SCENE_ROW withBanner(SCENE_BANNER rule) const { return setting(&SCENE_ROW::banner, rule); }
     SCENE_ROW withButtons(SCENE_BUTTONS shown) const { return setting(&SCENE_ROW::buttons, shown); }
     SCENE_ROW withNext(CURRENTSCENE target) const { return setting(&SCENE_ROW::next, target); }

@@ -68,5 +68,7 @@ std::vector<std::string> TikoSceneTable::getPagePictures(CURRENTSCENE scene) {
     for (const std::string& layout : row.layouts)
         for (const std::string& picture : engine::LayoutReader::listPictures(layout)) add(picture);
     for (const std::string& picture : row.pictures) add(picture);
+    if (row.picturesNow)
+        for (const std::string& picture : row.picturesNow()) add(picture);
     return pictures;
 }

@@ -36,8 +36,8 @@ public:
     static engine::Node* createPage(CURRENTSCENE scene);
 
     // Every picture the scene's build loads: the pictures of its layouts (as
-    // the layout reader lists them) and those it names itself. Empty for a
-    // scene without a page.
+    // the layout reader lists them), those it names itself and those that
+    // follow the game state now. Empty for a scene without a page.
     static std::vector<std::string> getPagePictures(CURRENTSCENE scene);
     // The layout files of the scene's page, nested ones not included.
     static std::vector<std::string> getPageLayouts(CURRENTSCENE scene);

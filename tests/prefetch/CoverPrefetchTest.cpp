@@ -14,6 +14,7 @@
 #include "core/TikoScreenManager.h"
 #include "engine/render/TextureCache.h"
 #include "stages/salon/MakeHairLevelView.h"
+#include "state/TikoData.h"
 
 using engine::TextureCache;
 
@@ -73,6 +74,26 @@ TEST_F(CoverPrefetchTest, TheBuildFindsEveryPictureOfThePageCached) {
             EXPECT_EQ(cache().getStats().misses, 0u) << "a picture loaded after the build is not in the page's list";
         }
     }
+}
+
+// The show page's girl follows the look the salon left, and its sparkle comes
+// at once: all of that is in the list taken when the change starts.
+TEST_F(CoverPrefetchTest, TheShowPageFindsTheStyledGirlAndItsSparklesCached) {
+    TikoData* data = TikoData::getInstance();
+    data->setSelectRole(3);
+    data->setDressLianYiQun(2);
+    data->setDressTouShi(1);
+    data->setDressXiangLian(2);
+    data->setDressErHuan(2);
+    data->setToufaPart(1, {CHANGDU_DUAN, YANGSHI_DA, YANSE_GOLDEN});
+    data->setToufaPart(5, {CHANGDU_ZHONG, YANGSHI_XIAO, YANSE_CHESTNUT});
+    screen()->changeScene(SCENE_MAP, false);
+    advance(0.5f);
+    ASSERT_NO_FATAL_FAILURE(coverChange(SCENE_SHOW));
+    EXPECT_EQ(cache().getStats().misses, 0u);
+    EXPECT_EQ(cache().getStats().waits, 0u);
+    advance(1.f);  // the first sparkles, up to the promotion strip
+    EXPECT_EQ(cache().getStats().misses, 0u);
 }
 
 TEST_F(CoverPrefetchTest, WithoutPrefetchOrWithoutTheCoverTheBuildDecodesItself) {

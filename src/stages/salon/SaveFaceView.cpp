@@ -188,6 +188,25 @@ void SaveFaceView::changeGirl() {
     setPicture(girl->getChildByName("yanpi"), "1/3/zhayan" + n + ".png");
 }
 
+std::vector<std::string> SaveFaceView::lookPictures() {
+    TikoData* data = TikoData::getInstance();
+    int role = data->getSelectRole();
+    if (role < 1 || role > 3) role = 1;  // as changeGirl
+    std::vector<std::string> pictures = {"2/3/ren" + std::to_string(role) + ".png",
+                                         "1/3/zhayan" + std::to_string(role) + ".png"};
+    for (int part = 1; part <= 5; ++part)
+        for (TOUFA_CHANGDU length : kToufaChangDus) {
+            const std::string url = getTouFaUrl(getChangDuName(length), part);
+            if (!url.empty()) pictures.push_back(url);
+        }
+    for (const char* key : {"makeup_yifu", "makeup_toushi", "makeup_xianglian", "makeup_erhuan"}) {
+        const DressLayer* layer = dressLayer(key);
+        const int n = (data->*layer->number)();
+        if (n >= 1) pictures.push_back(std::string(layer->picture) + std::to_string(n) + ".png");
+    }
+    return pictures;
+}
+
 void SaveFaceView::onEye() {
     Node* girl = (getUINode() ? getUINode()->getChildByName("ren") : nullptr);
     Node* lids = girl ? girl->getChildByName("yanpi") : nullptr;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/TikoBaseView.h"
 #include "state/TOUFA_PART.h"
@@ -47,6 +48,9 @@ public:
     static constexpr int kBlinkTag = 0x626c;
     void changeGirl();  // body and eyelids of the skin tone SelectRole
     void onEye();       // the blink, for ever: 1.8 s open, 0.1 s shut
+    // Every picture a page rebuilt from TikoData now loads for the girl: body,
+    // eyelids, each part's picture at all three lengths, the dress-up items.
+    static std::vector<std::string> lookPictures();
 
     // --- Dress-up layers ------------------------------------------------------------
     // With an icon: its picture flies from start (world) onto the holder and the

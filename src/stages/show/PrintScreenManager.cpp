@@ -70,12 +70,14 @@ void PrintScreenManager::resetInstance() {
     m->saved_ = false;
     m->mode_ = kModeSavePictures;
     m->job_.reset();
+    m->pixels_.reset();
 }
 #endif
 
 RenderTexture* PrintScreenManager::printScreen() {
     saved_ = false;
     job_.reset();  // a write still running for the last capture finishes on its own
+    pixels_.reset();
     const Size win = Director::getInstance()->getWinSize();
     const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
     if (capture_ && (capture_->getPixelsWide() != w || capture_->getPixelsHigh() != h)) {
@@ -113,6 +115,11 @@ RenderTexture* PrintScreenManager::printScreen() {
     capture_->visitNode(TikoUiLayer::getInstance());
     capture_->visitNode(TikoEffectLayer::getInstance());
     capture_->end();
+    // The pixels are read back now, while they are surely the picture just
+    // drawn: the file is written from them, whatever the GPU does to the
+    // target later (the offscreen GL driver was seen to leave the window's
+    // frame in it when nothing read it back at once).
+    pixels_ = std::make_shared<const Image>(capture_->newImage());
     return capture_;
 }
 
@@ -137,8 +144,8 @@ void PrintScreenManager::beginSavePrintScreen() {
             log("PrintScreenManager: the host gave no path for the picture; not saved");
             return;
         }
-        Image pixels = capture_->newImage();  // copied here, on the main thread
-        if (pixels.empty()) {
+        std::shared_ptr<const Image> pixels = pixels_;  // copied on the main thread when the picture was taken
+        if (!pixels || pixels->empty()) {
             log("PrintScreenManager: the picture could not be read back; %s not written", path->c_str());
             return;
         }
@@ -147,8 +154,8 @@ void PrintScreenManager::beginSavePrintScreen() {
         job_->path = *path;
         joinWorker();  // at most one write at a time; the last one is nearly always long done
         std::shared_ptr<SaveJob> job = job_;
-        worker_ = std::thread([job, image = std::move(pixels)] {
-            const bool written = writePngWhole(image, job->path);
+        worker_ = std::thread([job, pixels] {
+            const bool written = writePngWhole(*pixels, job->path);
             Director::getInstance()->post([job, written] { getInstance()->onWriteDone(job, written); });
         });
     }

@@ -1,9 +1,9 @@
 // Takes the picture of the screen that the saved-picture pop-up shows, and
 // writes it to the file the host names for the device's pictures.
 //
-// Design note: the pixels are copied from the capture on the main thread and
-// encoded on a worker thread, so a 1080 x 2400 PNG costs no frame; the file
-// is written beside its target under a temporary name, flushed and renamed,
+// Design note: the pixels are read back from the capture on the main thread
+// as soon as it is drawn, and encoded on a worker thread, so a 1080 x 2400
+// PNG costs no frame; the file is written beside its target under a temporary name, flushed and renamed,
 // so a kill or a full disk leaves no torn PNG. The host is told 0.3 s after
 // each press of "photo", and only once the file really is there.
 #pragma once
@@ -57,6 +57,7 @@ private:
     engine::RenderTexture* capture_ = nullptr;  // retained; kept for the life of the process
     bool saved_ = false;                        // the current capture has been (or is being) written
     int mode_ = kModeSavePictures;
+    std::shared_ptr<const engine::Image> pixels_;  // the current capture, read back when it was drawn
     std::shared_ptr<SaveJob> job_;              // the current capture's write; null before one
     std::thread worker_;                        // the last write's thread; joined before the next
 };

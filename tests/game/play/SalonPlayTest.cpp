@@ -2,18 +2,101 @@
 // every tool by its working tip, one item of every list, confirm, the hair
 // spray, Next and the show page, where the girl is dragged, turned and saved
 // as a picture; at three window shapes, from one script written in node
-// paths and design-point offsets.
+// paths and design-point offsets. The saved picture is checked by its pixels:
+// the styled girl is in it where she stands, the buttons are not.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "DriverFixture.h"
 #include "ScratchDir.h"
+#include "Shots.h"
+#include "core/TikoButtonLayer.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "stages/show/PrintScreenManager.h"
 #include "state/TikoData.h"
 
 namespace {
+
+using engine::Color4B;
+using engine::Node;
+using engine::Sprite;
+
+// Of a grid of points where sprite's own picture is opaque, the share at
+// which the saved picture has the sprite's own colour there (the picture
+// drawn at that spot, not something over it); -1 with no opaque point in the
+// window. The sprites checked are drawn untinted, at full opacity.
+double shareShown(const engine::Image& saved, Node* node) {
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    engine::Texture2D* texture = sprite ? sprite->getTexture() : nullptr;
+    if (!texture || texture->getImage().empty()) return -1;
+    const engine::Image& picture = texture->getImage();
+    const engine::Size size = sprite->getContentSize();
+    int opaque = 0, same = 0;
+    const int n = 16;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int u = (2 * i + 1) * picture.getWidth() / (2 * n), v = (2 * j + 1) * picture.getHeight() / (2 * n);
+            const Color4B want = picture.getPixel(u, v);
+            if (want.a < 255) continue;
+            const float x = (u + 0.5f) * size.width / picture.getWidth();
+            const float y = size.height - (v + 0.5f) * size.height / picture.getHeight();
+            const engine::Vec2 at = sprite->convertToWorldSpace(engine::Vec2(x, y));
+            if (at.x < 0 || at.y < 0 || at.x >= saved.getWidth() || at.y >= saved.getHeight()) continue;
+            ++opaque;
+            const Color4B got = shotPixel(saved, int(at.x), int(at.y));
+            same += std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b) <= 36;
+        }
+    return opaque ? double(same) / opaque : -1;
+}
+
+// The shown sprites of a tree, the root too.
+void shownSprites(Node* node, std::vector<Node*>& out) {
+    if (!node || !node->isVisible()) return;
+    if (dynamic_cast<Sprite*>(node)) out.push_back(node);
+    for (Node* child : node->getChildren()) shownSprites(child, out);
+}
+
+// The saved picture shows the girl as the page shows her after the play (the
+// pop-up is closed, nothing has moved since "save"): her body, her golden
+// front hair and her dress, and none of "save", "lihua" or the button layer.
+void expectTheStyledGirlAndNoButtons(GameDriver& driver, const engine::Image& saved) {
+    Node* girl = driver.find("@girl");
+    ASSERT_TRUE(girl);
+    EXPECT_LT(girl->getScaleX(), 0.f) << "the play turned her";
+    std::vector<Node*> hair;
+    for (Node* layer : girl->getChildren())
+        if (layer->getName() == "toufa") shownSprites(layer, hair);
+    ASSERT_FALSE(hair.empty());
+    int golden = 0;
+    for (Node* strand : hair) {
+        auto* sprite = dynamic_cast<Sprite*>(strand);
+        const std::string& file = sprite->getTexture()->getPath();
+        if (strand->getTag() != 1) continue;  // part 1, dyed golden: its picture is the golden one
+        ++golden;
+        EXPECT_NE(file.find("zhi2.png"), std::string::npos) << file;
+        EXPECT_GT(shareShown(saved, strand), 0.5) << file;
+    }
+    EXPECT_EQ(golden, 1) << "one length of part 1 shown";
+    Node* dress = driver.find("@girl/yifu");
+    ASSERT_TRUE(dress && !dress->getChildren().empty());
+    EXPECT_GT(shareShown(saved, dress->getChildren().front()), 0.6) << "the dress";
+    EXPECT_GT(shareShown(saved, driver.find("@girl/ren")), 0.3) << "the body, under her hair and dress";
+
+    std::vector<Node*> buttons;
+    shownSprites(driver.find("@save"), buttons);
+    shownSprites(driver.find("@lihua"), buttons);
+    shownSprites(TikoButtonLayer::getInstance(), buttons);
+    ASSERT_GE(buttons.size(), 3u) << "save, lihua and some of the button layer";
+    for (Node* button : buttons) {
+        const double share = shareShown(saved, button);
+        if (share >= 0) EXPECT_LT(share, 0.25) << button->getName();
+    }
+}
 
 class SalonPlayTest : public DriverFixture {};
 
@@ -72,6 +155,7 @@ TEST_F(SalonPlayTest, AFreePlayOfEveryToolAndListEndsOnTheShowPage) {
         ASSERT_TRUE(picture.loadFromFile(saved.front()));
         EXPECT_EQ(picture.getWidth(), w.width);
         EXPECT_EQ(picture.getHeight(), w.height);
+        expectTheStyledGirlAndNoButtons(driver, picture);
         EXPECT_EQ(driver.host().countCalls("savePrintScreen"), 1u);
         driver.stop();
     }
