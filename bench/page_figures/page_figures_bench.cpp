@@ -250,6 +250,7 @@ struct Row {
     double slowestUpdateMs = 0.0, slowestDrawMs = 0.0;  // its main-thread CPU time: update, draw
     double meanUpdateMs = 0.0, meanDrawMs = 0.0;
     double slowestCpuMs = 0.0, meanCpuMs = 0.0;  // update + draw on the main thread
+    double slowestCpuAt = 0.0;
     double slowestFill = 0.0, meanFill = 0.0;    // screens of pixels drawn
     long long textureBytes = 0;
     long residentKb = 0;
@@ -334,7 +335,10 @@ public:
         updates_ += updateMs;
         draws_ += drawMs;
         fills_ += fill;
-        row_.slowestCpuMs = std::max(row_.slowestCpuMs, updateMs + drawMs);
+        if (updateMs + drawMs > row_.slowestCpuMs) {
+            row_.slowestCpuMs = updateMs + drawMs;
+            row_.slowestCpuAt = at;
+        }
         if (wallMs > row_.slowestMs) {
             row_.slowestMs = wallMs;
             row_.slowestAt = at;
@@ -359,10 +363,10 @@ private:
 };
 
 void printRow(const Row& r) {
-    std::printf("row\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%ld\t%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+    std::printf("row\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%ld\t%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
                 r.page.c_str(), r.buildMs, r.slowestMs, r.meanMs, r.slowestAt, r.textureBytes, r.residentKb, r.frames,
                 r.slowestUpdateMs, r.slowestDrawMs, r.meanUpdateMs, r.meanDrawMs, r.slowestCpuMs, r.meanCpuMs,
-                r.slowestFill, r.meanFill);
+                r.slowestFill, r.meanFill, r.slowestCpuAt);
 }
 
 int runStretch(const Stretch& stretch, const Window& win) {
@@ -461,7 +465,7 @@ void readChild(const std::string& out, Figures& figures) {
         std::istringstream cells(line);
         std::string cell;
         while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        if (f.size() == 17 && f[0] == "row") {
+        if (f.size() == 18 && f[0] == "row") {
             Row r;
             r.page = f[1];
             r.buildMs = std::atof(f[2].c_str());
@@ -479,6 +483,7 @@ void readChild(const std::string& out, Figures& figures) {
             r.meanCpuMs = std::atof(f[14].c_str());
             r.slowestFill = std::atof(f[15].c_str());
             r.meanFill = std::atof(f[16].c_str());
+            r.slowestCpuAt = std::atof(f[17].c_str());
             figures.rows[r.page] = r;
         } else if (f.size() == 2 && f[0] == "renderer") {
             figures.renderer = f[1];
@@ -604,10 +609,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < bySize.size(); ++i)
         for (const auto& [page, r] : bySize[i].rows)
             std::printf("  %s at %s: slowest %.1f ms at %.2f s (update %.2f, draw %.2f, fill %.1f); "
-                        "mean update %.2f, draw %.2f, fill %.1f; CPU slowest %.2f; %ld frames\n",
+                        "mean update %.2f, draw %.2f, fill %.1f; CPU slowest %.2f at %.2f s; %ld frames\n",
                         page.c_str(), sizeName(kWindows[i]).c_str(), r.slowestMs, r.slowestAt, r.slowestUpdateMs,
                         r.slowestDrawMs, r.slowestFill, r.meanUpdateMs, r.meanDrawMs, r.meanFill, r.slowestCpuMs,
-                        r.frames);
+                        r.slowestCpuAt, r.frames);
     std::printf("\nrenderer: %s%s\n", renderer.c_str(), oneCore ? ", LP_NUM_THREADS=0" : "");
     std::printf("out of goal: %s\n", over.empty() ? "none" : "");
     for (const std::string& o : over) std::printf("  %s\n", o.c_str());
