@@ -62,13 +62,14 @@ struct Options {
     std::string shots;  // --script: relative shot and dump files go here
     bool timings = false;
     bool rewardNeverReports = false;  // the desktop host never reports the end of a rewarded video
+    std::string bannerHeight = "50";  // the scripted host's answer to getBannerHeight, as given
 };
 
 const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
-    "             [--timings] [--reward-never-reports]\n";
+    "             [--timings] [--reward-never-reports] [--banner-height TEXT]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -131,6 +132,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.timings = true;
         } else if (a == "--reward-never-reports") {
             o.rewardNeverReports = true;
+        } else if (a == "--banner-height" && hasValue) {
+            o.bannerHeight = argv[++i];  // any text: a host may answer anything
         } else {
             std::fputs(kUsage, stderr);
             return false;
@@ -228,6 +231,7 @@ int runGame(Options& o, const std::string& assets) {
     TestHost::Settings scripted;
     scripted.language = o.language;
     scripted.picturesDir = o.pictures;
+    scripted.bannerHeight = o.bannerHeight;
     std::unique_ptr<TestHost> testHost;
     if (o.host == HostKind::Scripted) testHost = std::make_unique<TestHost>(scripted);
 
@@ -263,6 +267,10 @@ int runGame(Options& o, const std::string& assets) {
         Director::getInstance()->setRenderer(desktop.get());
     }
 
+    // The scripted host's dump shows each callback as the game was handed it.
+    CallbackWatch callbacks;
+    if (testHost) callbacks.install();
+
     Timings timings;
     timings.enabled = o.timings;
     const TikoRunLoop::Hooks loopHooks = desktopHooks(desktop.get(), timings);
@@ -285,6 +293,7 @@ int runGame(Options& o, const std::string& assets) {
         if (testHost) {
             TestHost* t = testHost.get();
             hooks.hostCalls = [t] { return t->getCalls(); };
+            hooks.hostCallbacks = [&callbacks] { return callbacks.getCallbacks(); };
         }
         ScriptRunner runner(hooks);
         runner.setOutputDir(o.shots);
@@ -315,6 +324,7 @@ int runGame(Options& o, const std::string& assets) {
                               renderer->getDescription().c_str(), o.width, o.height);
 
     Director::getInstance()->setRenderer(nullptr);
+    callbacks.uninstall();
     HostBridge::getInstance()->setHost(nullptr);
     desktop.reset();
     TikoApp::shutdown();

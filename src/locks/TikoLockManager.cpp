@@ -176,15 +176,20 @@ void TikoLockManager::onRewardVideoClose(bool complete) {
     TikoUiLayer::getInstance()->removeChildByName(VideoLoadingView::kViewName, true);
     Node* open = getOpenLock();
     if (!complete || !open) return;
-    open->runAction(Sequence::create(DelayTime::create(kOpenDelay),
-                                     CallFunc::create([] { TikoLockManager::getInstance()->finishUnlock(); })));
+    // The lock paid for is the one asked for now: a tap on another padlock in
+    // the next 0.2 s (a host that has the next video ready at once) must not
+    // take its place. A second report of the same video opens nothing more.
+    if (open->getActionByTag(kOpenTag)) return;
+    Action* opening = Sequence::create(DelayTime::create(kOpenDelay), CallFunc::create([open] {
+        TikoLockManager::getInstance()->finishUnlock(open);  // runs on open, so open is alive
+    }));
+    opening->setTag(kOpenTag);
+    open->runAction(opening);
 }
 
-void TikoLockManager::finishUnlock() {
-    Node* open = getOpenLock();
-    if (!open) return;
+void TikoLockManager::finishUnlock(Node* open) {
     if (!removeIconLockOf(open)) removeNodeLock(open);
     TikoEffectLayer::getInstance()->addParticle(kStarParticle, open);
     TikoSoundManager::getInstance()->onPlayEffect(kOpenSound);
-    setOpenLock(nullptr);
+    if (getOpenLock() == open) setOpenLock(nullptr);
 }

@@ -32,6 +32,7 @@ public:
     static constexpr const char* kStarParticle = "xiaoxing.plist";
     static constexpr const char* kOpenSound = "lingling.mp3";
     static constexpr int kWobbleTag = 7101;            // the padlock's wobble after a tap with no video ready
+    static constexpr int kOpenTag = 7102;              // the 0.2 s wait before a paid-for lock opens
 
     static TikoLockManager* getInstance();  // created on first use (with its table), never destroyed
 #ifdef SALON_TESTING
@@ -86,7 +87,7 @@ private:
     int eraseLocks(const std::string& name, int number);  // how many were erased
     void addBadge(engine::Node* owner, float fx, float fy);
     void startUnlock(engine::Node* node);
-    void finishUnlock();
+    void finishUnlock(engine::Node* node);
     // The icon's lock taken off when node is a list icon (true). The icons
     // stand above the locks, so this and the icon functions above are
     // defined beside them, in kits/TikoIconLocks.cpp.

@@ -59,7 +59,7 @@ std::string SceneDump::className(const engine::Node* node) {
 }
 
 std::string SceneDump::toJson(double time, int scene, const std::vector<std::string>& hostCalls,
-                              const engine::Node* root) {
+                              const engine::Node* root, const std::vector<std::string>& hostCallbacks) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.SetMaxDecimalPlaces(3);
@@ -81,6 +81,10 @@ std::string SceneDump::toJson(double time, int scene, const std::vector<std::str
     w.Key("host_calls");
     w.StartArray();
     for (const std::string& call : hostCalls) writeString(w, call);
+    w.EndArray();
+    w.Key("host_callbacks");
+    w.StartArray();
+    for (const std::string& callback : hostCallbacks) writeString(w, callback);
     w.EndArray();
     w.Key("tree");
     if (root)

@@ -166,6 +166,17 @@ ScriptParseResult ScriptParser::parseLine(const std::string& line, int lineNumbe
             if (i >= words.size()) return failure(lineNumber, "host app-list needs the list (\"a,b\")");
             c.argument = words[i++];
         }
+        // A late callback, or one from another thread, as a misbehaving host sends them.
+        if (i < words.size() && words[i] == "after") {
+            ++i;
+            if (i >= words.size() || !toNumber(words[i], c.after) || c.after < 0.f)
+                return failure(lineNumber, "host ... after needs SECONDS (a number, 0 or more)");
+            ++i;
+        }
+        if (i < words.size() && words[i] == "from-thread") {
+            c.fromThread = true;
+            ++i;
+        }
     } else if (verb == "shot" || verb == "dump") {
         c.op = verb == "shot" ? ScriptOp::Shot : ScriptOp::Dump;
         if (i >= words.size() || words[i].empty()) return failure(lineNumber, verb + " needs a FILE");

@@ -9,9 +9,11 @@
 //   move P1 P2 SECONDS           the finger stays down: a move each frame along the line
 //   drag P1 P2 SECONDS           down at P1, a move each frame, up at P2
 //   back                         the back key
-//   host EVENT [ARG]             a host callback ("splash-close", `app-list "a,b"`, ...)
+//   host EVENT [ARG] [after SECONDS] [from-thread]
+//                                a host callback ("splash-close", `app-list "a,b"`, ...),
+//                                SECONDS of game time later, or from a thread of its own
 //   shot FILE                    a PNG of the frame
-//   dump FILE                    JSON: time, scene, store, host_calls, tree
+//   dump FILE                    JSON: time, scene, store, host_calls, host_callbacks, tree
 //
 // Design note: the parser only reads; a path is looked up when its command
 // runs, since the node it names may not exist before then.
@@ -44,6 +46,8 @@ struct ScriptCommand {
     ScriptPoint to;        // move along, drag
     std::string event;     // host: the script word
     std::string argument;  // host: its argument, "" when none
+    float after = 0.f;     // host: delivered this much game time later; the script goes on meanwhile
+    bool fromThread = false;  // host: delivered from a thread of its own while the frames go on
     std::string file;      // shot, dump
 };
 

@@ -57,7 +57,45 @@ ScriptRunner::ScriptRunner(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.shot) hooks_.shot = [this](const std::string& path) { return defaultShot(path); };
 }
 
-ScriptRunner::~ScriptRunner() { delete shotView_; }
+ScriptRunner::~ScriptRunner() {
+    joinSenders();
+    delete shotView_;
+}
+
+void ScriptRunner::send(HostCallback callback, const std::string& argument, bool fromThread) {
+    if (!fromThread) {
+        hooks_.deliver(callback, argument);
+        return;
+    }
+    senders_.emplace_back([deliver = hooks_.deliver, callback, argument] { deliver(callback, argument); });
+}
+
+void ScriptRunner::hostCallback(HostCallback callback, const std::string& argument, float after, bool fromThread) {
+    const long frames = framesIn(after);
+    if (frames <= 0) {
+        send(callback, argument, fromThread);
+        return;
+    }
+    late_.push_back({framesRun_ + frames, callback, argument, fromThread});
+}
+
+void ScriptRunner::sendDue() {
+    // In the order they were asked for.
+    for (auto it = late_.begin(); it != late_.end();) {
+        if (it->dueFrame > framesRun_) {
+            ++it;
+            continue;
+        }
+        send(it->callback, it->argument, it->fromThread);
+        it = late_.erase(it);
+    }
+}
+
+void ScriptRunner::joinSenders() {
+    for (std::thread& t : senders_)
+        if (t.joinable()) t.join();
+    senders_.clear();
+}
 
 void ScriptRunner::paceWhileBusy() {
     using clock = std::chrono::steady_clock;
@@ -76,10 +114,12 @@ void ScriptRunner::paceWhileBusy() {
 
 void ScriptRunner::stepFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
+        sendDue();
         paceWhileBusy();
         const double clock = Director::getInstance()->getTotalTime();
         const auto before = std::chrono::steady_clock::now();
         hooks_.step();
+        ++framesRun_;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         if (ms > kFrameBudgetMs && stats_.overBudget.size() < 64)
             stats_.overBudget.push_back({clock, ms, currentLine_});
@@ -160,7 +200,8 @@ bool ScriptRunner::shot(const std::string& file) {
 std::string ScriptRunner::dumpJson() const {
     const Director* director = Director::getInstance();
     return SceneDump::toJson(director->getTotalTime(), int(TikoScreenManager::getInstance()->getCurrentScene()),
-                             hostCalls(), director->getRunningScene());
+                             hostCalls(), director->getRunningScene(),
+                             hooks_.hostCallbacks ? hooks_.hostCallbacks() : std::vector<std::string>());
 }
 
 bool ScriptRunner::dump(const std::string& file) {
@@ -186,6 +227,9 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
     switch (c.op) {
         case ScriptOp::Wait:
             advance(c.seconds);
+            // A thread that has not delivered yet by now is waited for: its
+            // callback lands within the wait, however busy the machine.
+            joinSenders();
             return true;
         case ScriptOp::Tap:
         case ScriptOp::Down:
@@ -211,7 +255,7 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
         case ScriptOp::Host: {
             const std::optional<HostCallback> callback = TestHost::scriptEvent(c.event);
             if (!callback) return fail("unknown host event '" + c.event + "'");
-            hooks_.deliver(*callback, c.argument);
+            hostCallback(*callback, c.argument, c.after, c.fromThread);
             return true;
         }
         case ScriptOp::Shot:
@@ -225,9 +269,11 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
 }
 
 bool ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::string* error) {
+    bool ok = true;
     for (const ScriptCommand& c : commands)
-        if (!execute(c, error)) return false;
-    return true;
+        if (!(ok = execute(c, error))) break;
+    joinSenders();
+    return ok;
 }
 
 bool ScriptRunner::runText(const std::string& text, std::string* error) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/HostInterface.h"
@@ -34,9 +35,11 @@ public:
         std::function<void()> step;  // one frame; default TikoApp::stepFrame
         std::function<void(engine::TouchPhase, const engine::Vec2&)> touch;  // default: the director
         std::function<void(bool pressed)> backKey;                           // default: the director
-        std::function<void(HostCallback, const std::string&)> deliver;       // default: HostBridge::deliver
+        // default: HostBridge::deliver. Called from a thread of its own for `host ... from-thread`.
+        std::function<void(HostCallback, const std::string&)> deliver;
         std::function<bool(const std::string& path)> shot;    // default: TikoApp's view, else a headless one
         std::function<std::vector<std::string>()> hostCalls;  // default: none
+        std::function<std::vector<std::string>()> hostCallbacks;  // what the game was handed; default: none
     };
 
     static constexpr double kFrameBudgetMs = 16.0;
@@ -80,6 +83,14 @@ public:
     void advance(float seconds);  // seconds * 60 frames, rounded
     void touch(engine::TouchPhase phase, const engine::Vec2& point);
     void back();
+    // A host callback now, or `after` seconds of game time later (at the start of
+    // the frame when it is due), from this thread or from a thread of its own.
+    // One still waiting when the runner is destroyed is never delivered.
+    void hostCallback(HostCallback callback, const std::string& argument, float after = 0.f,
+                      bool fromThread = false);
+    // Waits for the threads that `from-thread` callbacks started; a `wait`
+    // does at its end, and so does the end of a script.
+    void joinSenders();
     // The window point of a script point; false (error set) for a path naming no shown node.
     bool resolve(const ScriptPoint& point, engine::Vec2& out, std::string* error = nullptr) const;
     // The topmost shown node of the running scene the path names (without "@"); null when none.
@@ -107,8 +118,20 @@ private:
     // the network and the loading cover as a player would; otherwise time
     // runs as fast as the machine allows.
     void paceWhileBusy();
+    void send(HostCallback callback, const std::string& argument, bool fromThread);
+    void sendDue();  // the late callbacks whose frame has come
+
+    struct LateCallback {
+        long dueFrame;
+        HostCallback callback;
+        std::string argument;
+        bool fromThread;
+    };
 
     Hooks hooks_;
+    long framesRun_ = 0;
+    std::vector<LateCallback> late_;
+    std::vector<std::thread> senders_;
     std::chrono::steady_clock::time_point lastFrameEnd_ = std::chrono::steady_clock::now();
     std::string outputDir_;
     std::vector<std::string> written_;

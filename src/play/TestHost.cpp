@@ -80,3 +80,30 @@ std::string TestHost::nextPicturePath() {
         if (!std::filesystem::exists(dir + name, error)) return dir + name;
     }
 }
+
+void CallbackWatch::install() {
+    HostBridge* bridge = HostBridge::getInstance();
+    if (bridge->getSink() == this) return;
+    game_ = bridge->getSink();
+    main_ = std::this_thread::get_id();
+    bridge->setSink(this);
+}
+
+void CallbackWatch::uninstall() {
+    HostBridge* bridge = HostBridge::getInstance();
+    if (bridge->getSink() == this) bridge->setSink(game_);
+}
+
+std::vector<std::string> CallbackWatch::getCallbacks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+}
+
+void CallbackWatch::onHostCallback(HostCallback callback, const std::string& argument) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_.push_back(std::string(hostCallbackName(callback)) +
+                        (std::this_thread::get_id() == main_ ? "" : " off the main thread"));
+    }
+    if (game_) game_->onHostCallback(callback, argument);
+}

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/HostInterface.h"
@@ -54,4 +56,28 @@ private:
     std::map<std::string, std::string> answers_;
     std::set<std::string> missing_;
     int pictureCount_ = 0;
+};
+
+// Stands between the bridge and the game's callbacks and writes down each
+// callback the game is handed, and whether that happened on the main thread
+// (the one that installed it): a scripted run's dump shows them.
+class CallbackWatch : public HostCallbackSink {
+public:
+    CallbackWatch() = default;
+    ~CallbackWatch() override { uninstall(); }
+    CallbackWatch(const CallbackWatch&) = delete;
+    CallbackWatch& operator=(const CallbackWatch&) = delete;
+
+    void install();    // around the bridge's current sink; call on the main thread
+    void uninstall();  // the game's sink back in place
+    // "onSplashClose", or "onSplashClose off the main thread", in the order handed over.
+    std::vector<std::string> getCallbacks() const;
+
+    void onHostCallback(HostCallback callback, const std::string& argument) override;
+
+private:
+    HostCallbackSink* game_ = nullptr;
+    std::thread::id main_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> seen_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/base/TestResets.h"
 #include "stages/salon/MakeHairLevelTable.h"
 #include "state/TikoData.h"
@@ -40,6 +41,7 @@ void MakeHairManager::setScore(int level, int score) {
         if (record.level == level) record.score = score;
     for (const MAKEHAIR_TYPE& record : records_)  // every level, in level order
         TikoLocalManager::getInstance()->onWirteLocal_Hair(record.level, record.score);
+    engine::log("level %d: %d stars stored", level, score);
 }
 
 int MakeHairManager::countMatches(int level) {

@@ -6,7 +6,9 @@
 #include <stdlib.h>  // mkstemp
 #include <unistd.h>  // fsync, close, unlink
 
+#include <cctype>
 #include <cstdio>  // std::rename
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -49,6 +51,27 @@ bool syncPath(const std::string& path, int flags) {
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
+}
+
+// The temporary of a picture's write, "." + name + "." + six letters or digits
+// (mkstemp's), with a picture name: a write that was cut off left it.
+bool isPictureTemporary(const std::string& name) {
+    constexpr size_t kSuffix = 7;  // "." and mkstemp's six
+    if (name.size() < 1 + 4 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return false;
+    for (size_t i = name.size() - kSuffix + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return name.compare(name.size() - kSuffix - 4, 4, ".png") == 0;
+}
+
+void clearCutOffWrites(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!isPictureTemporary(name)) continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(it->path(), ignored))
+            log("PrintScreenManager: cleared %s, a write cut off", name.c_str());
+    }
 }
 
 }  // namespace
@@ -176,6 +199,7 @@ void PrintScreenManager::onNoticeDue(const std::shared_ptr<SaveJob>& job) {
 
 void PrintScreenManager::onWriteDone(const std::shared_ptr<SaveJob>& job, bool written) {
     job->state = written ? SaveJob::State::Written : SaveJob::State::Failed;
+    if (written) log("PrintScreenManager: %s saved", job->path.c_str());  // whole and under its name
     const int waiting = job->waitingNotices;
     job->waitingNotices = 0;
     if (!written) {
@@ -199,6 +223,7 @@ bool PrintScreenManager::writePngWhole(const Image& image, const std::string& pa
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    clearCutOffWrites(folder);
     std::string temp = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

@@ -39,7 +39,9 @@ public:
     // Writes image as a PNG at path whole or not at all: a temporary file in the
     // same folder, flushed to disk, then renamed over path. False, with a log
     // line naming the file, when any step fails; nothing is left at path then.
-    // Safe on any thread.
+    // The temporaries of writes cut off earlier (the app killed mid-write) are
+    // cleared from the folder first: there is one write at a time. Safe on
+    // any thread.
     static bool writePngWhole(const engine::Image& image, const std::string& path);
 
     bool isWriting() const;  // a write of the current capture is still running

@@ -19,10 +19,14 @@ namespace launcher_run {
 
 // Returns the launcher's exit code, or -1 when it could not be started or did
 // not exit normally. arguments follow the launcher's path on a shell line.
-inline int run(const std::string& arguments, std::string& output) {
+// With timeoutSeconds, a launcher still running then is killed: exit code 124.
+// wrapper, if any, runs the launcher (a tracer, say) and ends in a blank.
+inline int run(const std::string& arguments, std::string& output, int timeoutSeconds = 0,
+               const std::string& wrapper = std::string()) {
+    const std::string limit = timeoutSeconds > 0 ? "timeout -k 5 " + std::to_string(timeoutSeconds) + " " : "";
     const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                                "SDL_AUDIODRIVER=dummy '" +
-                                std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
+                                "SDL_AUDIODRIVER=dummy " +
+                                limit + wrapper + "'" + std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
@@ -31,5 +35,14 @@ inline int run(const std::string& arguments, std::string& output) {
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+}  // namespace launcher_run
+
+namespace launcher_run {
+
+// A wrapper for run(): the software renderer draws on one thread, so tests
+// that play many small windows pay for the drawing, not for waking its idle
+// workers.
+inline const std::string kOneRenderThread = "LP_NUM_THREADS=1 ";
 
 }  // namespace launcher_run

@@ -127,6 +127,9 @@ const BadLine kBad[] = {
     {"host party", "party"},
     {"host app-list", "list"},
     {"host splash-close now", "unexpected"},
+    {"host splash-close after", "SECONDS"},
+    {"host splash-close after -1", "SECONDS"},
+    {"host splash-close from-thread after 1", "unexpected"},
     {"shot", "FILE"},
     {"dump", "FILE"},
     {"dump \"open", "quote"},
@@ -159,6 +162,29 @@ TEST(ScriptParser, AScriptKeepsItsLineNumbers) {
     EXPECT_EQ(r.commands[1].line, 3);
     EXPECT_EQ(r.commands[2].line, 5);
     EXPECT_EQ(r.commands[2].op, ScriptOp::Back);
+}
+
+TEST(ScriptParser, AHostCallbackMayComeLateOrFromAnotherThread) {
+    const struct {
+        const char* line;
+        std::string argument;
+        float after;
+        bool fromThread;
+    } cases[] = {
+        {"host splash-close", "", 0.f, false},
+        {"host splash-close after 10", "", 10.f, false},
+        {"host reward-complete from-thread", "", 0.f, true},
+        {"host app-list \"a,b\" after 0.5 from-thread", "a,b", 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ScriptParseResult r = ScriptParser::parseLine(c.line);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.commands.size(), 1u);
+        EXPECT_EQ(r.commands[0].argument, c.argument);
+        EXPECT_FLOAT_EQ(r.commands[0].after, c.after);
+        EXPECT_EQ(r.commands[0].fromThread, c.fromThread);
+    }
 }
 
 TEST(ScriptParser, EveryHostWordOfTheLanguageIsKnown) {

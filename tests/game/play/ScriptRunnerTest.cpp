@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <chrono>
+#include <atomic>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "LoopbackServer.h"
@@ -104,6 +107,39 @@ TEST_F(ScriptRunnerTest, CommandsStepFramesAndTouchInOrder) {
     }
     EXPECT_EQ(runner->getWrittenFiles(), std::vector<std::string>{"one.png"});
     EXPECT_EQ(runner->getFrameStats().frames, 39);
+}
+
+// A late callback comes at the start of the frame it falls due, while the
+// script goes on; one from another thread reaches the deliver hook off this
+// thread; one not yet due when the runner goes is never delivered.
+TEST_F(ScriptRunnerTest, LateAndThreadedCallbacksComeWhenAndWhereAsked) {
+    std::mutex mutex;
+    std::vector<std::string> here;     // delivered on this thread, with the frame
+    std::map<std::string, long> away;  // delivered on another: the earliest frame it can have run at
+    std::atomic<long> stepped{0};
+    const std::thread::id main = std::this_thread::get_id();
+    ScriptRunner::Hooks hooks;
+    hooks.step = [&] { ++stepped; };
+    hooks.deliver = [&](HostCallback c, const std::string&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (std::this_thread::get_id() == main)
+            here.push_back(std::string(hostCallbackName(c)) + " @" + std::to_string(stepped.load()));
+        else
+            away[hostCallbackName(c)] = stepped.load();
+    };
+    {
+        ScriptRunner late(hooks);
+        std::string error;
+        ASSERT_TRUE(late.runText("host splash-close after 0.5\nhost banner-loaded\nwait 1\n"
+                                 "host reward-loaded after 0.1 from-thread\nwait 0.2\n"
+                                 "host reward-complete from-thread\nhost banner-closed after 9",
+                                 &error))
+            << error;
+    }
+    EXPECT_EQ(here, (std::vector<std::string>{"onBannerSuccess @0", "onSplashClose @30"}));
+    ASSERT_EQ(away.size(), 2u);
+    EXPECT_GE(away["onRewardVideoSuccess"], 66) << "not before it falls due";
+    EXPECT_GE(away["onRewardVideoCloseComplete"], 72);
 }
 
 // Offsets are design points, so they shrink and grow with the window's fit.

@@ -14,6 +14,7 @@
 #include "app/TikoApp.h"
 #include "app/TikoRunLoop.h"
 #include "bridge/JniHost.h"
+#include "core/TikoEffectLayer.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/Director.h"
@@ -35,6 +36,13 @@ int countChildren(engine::Node* parent, const std::string& name) {
     if (parent)
         for (engine::Node* child : parent->getChildren()) n += child->getName() == name ? 1 : 0;
     return n;
+}
+
+// The loading cover of a page change is up: touches go nowhere until it goes.
+bool coverUp() {
+    for (engine::Node* child : TikoEffectLayer::getInstance()->getChildren())
+        if (child->getLocalZOrder() == TikoScreenManager::kLoadingZ) return true;
+    return false;
 }
 
 void pushFinger(Uint32 type, const engine::Vec2& p) {
@@ -77,6 +85,7 @@ void observeTurn() {
                         " page=" + (main->getUINode() ? "1" : "0") +
                         " consent=" + (dynamic_cast<YinSiView*>(main->getUINode()) ? "1" : "0") +
                         " exitDialogs=" + std::to_string(countChildren(director->getRunningScene(), "tuichu_view")) +
+                        " cover=" + (coverUp() ? "1" : "0") +
                         tapped;
     std::lock_guard<std::mutex> lock(gMutex);
     gState = state;

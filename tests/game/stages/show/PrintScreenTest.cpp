@@ -6,8 +6,10 @@
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, _exit
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -247,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrintScreenShapeTest,
 
 // A real child process writes a big picture over the kept one again and again
 // and is killed at different moments: the kept file is a whole picture after
-// every kill, and a first write killed early leaves no file at all.
+// every kill, and a first write killed early leaves no file at all. The
+// temporaries the kills cut off are cleared by the next write, and nothing
+// else of the folder's.
 TEST_F(PrintScreenTest, AWriterKilledMidFileLeavesNoTornPicture) {
     Image noise(1080, 2400);
     unsigned seed = 7;
@@ -257,6 +261,8 @@ TEST_F(PrintScreenTest, AWriterKilledMidFileLeavesNoTornPicture) {
             noise.setPixel(x, y, Color4B(seed >> 24, seed >> 16, seed >> 8, 255));  // barely compresses
         }
     const std::string target = pictures.file("kept.png");
+    const std::vector<std::string> notOurs = {".nomedia", ".thumb.png.tmp", ".holiday.jpg.a1b2c3"};
+    for (const std::string& name : notOurs) std::ofstream(pictures.file(name)).put('x');
     for (int delayMs : {0, 5, 40, 90, 160, 260}) {
         SCOPED_TRACE(delayMs);
         if (delayMs == 0) fs::remove(target);  // the first case: killed during the first write
@@ -282,6 +288,14 @@ TEST_F(PrintScreenTest, AWriterKilledMidFileLeavesNoTornPicture) {
         EXPECT_EQ(back.getHeight(), 2400);
         EXPECT_EQ(back.getPixel(1079, 2399).r, noise.getPixel(1079, 2399).r);  // the last row is there
     }
+    ASSERT_TRUE(PrintScreenManager::writePngWhole(noise, pictures.file("next.png")));
+    std::vector<std::string> hidden;
+    for (const auto& entry : fs::directory_iterator(pictures.path()))
+        if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename().string());
+    std::sort(hidden.begin(), hidden.end());
+    std::vector<std::string> expected = notOurs;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hidden, expected);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ final class GameHooks {
 
     /**
      * What the game showed at the end of its last turn, as "key=value" words: turns, frames (the
-     * director's), animating, scene, page, consent, exitDialogs, and "missing:PATH" for a tap that found
-     * no node.
+     * director's), animating, scene, page, consent, exitDialogs, cover (a page change's cover is up), and
+     * "missing:PATH" for a tap that found no node.
      */
     static native String state();
 

@@ -19,9 +19,9 @@ import java.util.function.Predicate;
  */
 public final class StartupJvmTest {
     private static final long TIMEOUT_MS = 120_000;
-    private static int failures = 0;
+    static int failures = 0;  // the checks' count, shared with the other plays through the library
 
-    private static void check(boolean ok, String what) {
+    static void check(boolean ok, String what) {
         if (!ok) {
             failures++;
             System.out.println("FAIL: " + what);

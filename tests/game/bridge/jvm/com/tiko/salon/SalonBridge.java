@@ -4,9 +4,15 @@ import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
 
-/** The JVM test's host in the bridge class's place: records every call, answers getBannerHeight "50". */
+/**
+ * The JVM test's host in the bridge class's place: records every call, answers getBannerHeight "50".
+ * While {@code throwing} is set, every method throws once it has recorded its call, as a host whose
+ * services fail does.
+ */
 public final class SalonBridge {
     private SalonBridge() {}
+
+    public static volatile boolean throwing = false;
 
     public static final List<String> calls = Collections.synchronizedList(new ArrayList<String>());
     public static volatile String lastThread = "";
@@ -15,6 +21,7 @@ public final class SalonBridge {
     private static void record(String entry) {
         calls.add(entry);
         lastThread = Thread.currentThread().getName();
+        if (throwing) throw new IllegalStateException("the host's " + entry + " failed");
     }
 
     public static void showBanner() { record("showBanner"); }
