@@ -13,10 +13,6 @@
 // memory never shows up in the next one's figures.
 //
 //   memory_bench [--seconds S] [--page NAME] [--renderer gl|software]
-#include <sys/resource.h>  // getrusage for the peak resident size
-#include <sys/wait.h>
-#include <unistd.h>        // fork, execv, pipe, sysconf
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
@@ -49,21 +46,6 @@ constexpr const char* kRenderers[] = {"gl", "software"};
 
 // --- In the child: one page on one renderer ---------------------------------------------
 
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // kilobytes on Linux
-}
-
 struct Sample {
     long rssKb = 0;
     int textures = 0, targets = 0, gpu = 0;
@@ -71,7 +53,7 @@ struct Sample {
 
 Sample sample() {
     Sample s;
-    s.rssKb = residentKb();
+    s.rssKb = gamebench::residentKb();
     s.textures = engine::Texture2D::getLiveCount();
     s.targets = engine::Texture2D::getLiveRenderTargetCount();
     if (engine::Renderer* r = TikoApp::getRenderer()) s.gpu = r->getDeviceTextureCount();
@@ -87,8 +69,8 @@ void stepSeconds(double seconds) {
 // grows is 1 when a count rose in the second half of the time.
 int runChild(const Page& page, double seconds) {
     engine::setLogSink([](const std::string&) {});
-    std::string data = (std::filesystem::temp_directory_path() / "salon-memory-XXXXXX").string();
-    if (!::mkdtemp(data.data())) return 1;
+    const std::string data = gamebench::tempDir("salon-memory");
+    if (data.empty()) return 1;
     if (page.scene != SCENE_NONE) {
         TikoApp::useIdentity();  // the store's file name is the game's
         engine::KeyValueStore store;
@@ -126,7 +108,7 @@ int runChild(const Page& page, double seconds) {
         last.textures > middle.textures || last.targets > middle.targets || last.gpu > middle.gpu;
     engine::Renderer* r = TikoApp::getRenderer();
     std::printf("%s %s %ld %ld %ld %d %d %d %d %d %d %d %s\n", page.name,
-                r && r->getName() == "software" ? "software" : "gl", first.rssKb, last.rssKb, peakKb(), first.textures,
+                r && r->getName() == "software" ? "software" : "gl", first.rssKb, last.rssKb, gamebench::peakResidentKb(), first.textures,
                 first.targets, first.gpu, last.textures, last.targets, last.gpu, int(countsGrow),
                 r ? r->getDescription().c_str() : "none");
     std::fflush(stdout);
@@ -138,35 +120,10 @@ int runChild(const Page& page, double seconds) {
 // --- In the parent: every page, each in a child ---------------------------------------------
 
 // The child's one line; empty when it failed.
-std::string runPage(const std::string& self, const Page& page, const char* renderer, double seconds) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    const pid_t pid = fork();
-    if (pid < 0) return "";
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        if (std::strcmp(renderer, "software") == 0)
-            setenv("SALON_SOFTWARE_RENDERER", "1", 1);
-        else
-            unsetenv("SALON_SOFTWARE_RENDERER");
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
-        const std::string secs = std::to_string(seconds);
-        const char* argv[] = {self.c_str(), "--child", page.name, "--seconds", secs.c_str(), nullptr};
-        execv(self.c_str(), const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-    return out;
+std::string runPage(const Page& page, const char* renderer, double seconds) {
+    return gamebench::runChild({"--child", page.name, "--seconds", std::to_string(seconds)},
+                               {{"SALON_SOFTWARE_RENDERER", std::strcmp(renderer, "software") == 0 ? "1" : ""},
+                                {"SDL_AUDIODRIVER", "dummy"}});  // no sound card needed
 }
 
 const Page* findPage(const std::string& name) {
@@ -196,7 +153,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "memory_bench: no page %s\n", only.c_str());
         return 2;
     }
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
     std::printf("%-8s %-8s %9s %9s %7s %9s  %-18s %-18s\n", "page", "renderer", "RSS 1 s", "RSS end", "growth",
                 "peak", "tex/rt/gpu 1 s", "tex/rt/gpu end");
@@ -206,7 +162,7 @@ int main(int argc, char** argv) {
         if (!onlyRenderer.empty() && onlyRenderer != renderer) continue;
         for (const Page& page : kPages) {
             if (!only.empty() && only != page.name) continue;
-            const std::string line = runPage(self, page, renderer, seconds);
+            const std::string line = runPage(page, renderer, seconds);
             char name[32] = {}, kind[32] = {}, desc[256] = {};
             long rss1 = 0, rss60 = 0, peak = 0;
             int t1 = 0, rt1 = 0, g1 = 0, t60 = 0, rt60 = 0, g60 = 0, countsGrow = 0;

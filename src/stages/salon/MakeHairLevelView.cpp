@@ -11,6 +11,7 @@
 #include "engine/formats/LayoutReader.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "locks/LockView.h"
 #include "locks/TikoLockManager.h"
 #include "stages/salon/MakeHairLevelIconView.h"
 #include "stages/salon/MakeHairLevelTable.h"
@@ -22,9 +23,17 @@ MakeHairLevelView* MakeHairLevelView::create() { return finishCreate(new (std::n
 
 std::string MakeHairLevelView::targetPicture(int level) { return "3/yangshi" + std::to_string(level) + ".png"; }
 
+std::vector<std::string> MakeHairLevelView::pageLayouts() { return {kLayout, kCardLayout}; }
+
+std::vector<std::string> MakeHairLevelView::pagePictures() {
+    std::vector<std::string> names = {kGrayPicture, LockView::kLockPicture};
+    for (int level = 1; level <= 2 * kRows; ++level) names.push_back(targetPicture(level));
+    return names;
+}
+
 void MakeHairLevelView::onRun() {
     addGrayLayer();
-    Node* ui = TikoReaderManager::getNodeFromStudio("2_level.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
+    Node* ui = TikoReaderManager::getNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, 768, 1024);
     if (!ui) {
         log("MakeHairLevelView: the level list did not load");
         return;
@@ -39,7 +48,7 @@ namespace {
 
 // One level card: its target picture and as many of the three stars as it has earned.
 Node* levelCard(int level, int row) {
-    Node* card = TikoReaderManager::getNodeFromStudio("2_level_icon.csb", ALIGN_NONE, SCALE_NONE, 768, 1024);
+    Node* card = TikoReaderManager::getNodeFromStudio(MakeHairLevelView::kCardLayout, ALIGN_NONE, SCALE_NONE, 768, 1024);
     if (!LayoutReader::isLoaded(card)) return nullptr;  // the list says so once
     card->setTag(row);
     if (auto* picture = dynamic_cast<Sprite*>(card->getChildByName("yangshi"))) {
