@@ -12,6 +12,10 @@ SALON_PACKAGES=(
   default-jdk-headless  # the JNI library and the JVM tests that start the game through it
 )
 
+# Only for scripts/fuzz.sh (libFuzzer comes with clang) and the damaged-tree
+# long form (strace shows which files each page opens).
+SALON_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev strace)
+
 salon_missing_packages() {
   local missing=()
   for p in "${SALON_PACKAGES[@]}"; do

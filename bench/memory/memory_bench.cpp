@@ -13,9 +13,6 @@
 // memory never shows up in the next one's figures.
 //
 //   memory_bench [--seconds S] [--page NAME] [--renderer gl|software]
-#include <sys/wait.h>
-#include <unistd.h>  // fork, execv, pipe
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGame.h"
-#include "ProcessMemory.h"
+#include "BenchProcess.h"
 #include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/storage/KeyValueStore.h"
+#include "play/TestHost.h"
 
 namespace {
 
@@ -48,9 +46,6 @@ constexpr const char* kRenderers[] = {"gl", "software"};
 
 // --- In the child: one page on one renderer ---------------------------------------------
 
-using processmemory::peakKb;
-using processmemory::residentKb;
-
 struct Sample {
     long rssKb = 0;
     int textures = 0, targets = 0, gpu = 0;
@@ -58,7 +53,7 @@ struct Sample {
 
 Sample sample() {
     Sample s;
-    s.rssKb = residentKb();
+    s.rssKb = gamebench::residentKb();
     s.textures = engine::Texture2D::getLiveCount();
     s.targets = engine::Texture2D::getLiveRenderTargetCount();
     if (engine::Renderer* r = TikoApp::getRenderer()) s.gpu = r->getDeviceTextureCount();
@@ -73,13 +68,34 @@ void stepSeconds(double seconds) {
 // Prints "page renderer rss1 rss60 peak tex1 rt1 gpu1 tex60 rt60 gpu60 grows description", where
 // grows is 1 when a count rose in the second half of the time.
 int runChild(const Page& page, double seconds) {
-    HeadlessGame game;
-    if (!game.open("memory_bench", page.scene != SCENE_NONE)) return 1;
+    engine::setLogSink([](const std::string&) {});
+    const std::string data = gamebench::tempDir("salon-memory");
+    if (data.empty()) return 1;
+    if (page.scene != SCENE_NONE) {
+        TikoApp::useIdentity();  // the store's file name is the game's
+        engine::KeyValueStore store;
+        store.open(data);
+        store.setBool("yinsi_agree", true);
+    }
+    TestHost host;
+    TikoApp::Config c;
+    c.assetRoot = SALON_ASSET_TREE;
+    c.dataDir = data;
+    c.host = &host;
+    c.view = TikoApp::View::Headless;
+    c.seeded = true;
+    if (!TikoApp::open(c)) {
+        std::fprintf(stderr, "memory_bench: no headless view\n");
+        return 1;
+    }
+    TikoApp::start();
     TikoApp::stepFrame();  // the first page: consent, or logo with consent stored
     if (page.scene != SCENE_NONE && page.scene != SCENE_LOGO)
         TikoScreenManager::getInstance()->changeScene(page.scene, false);
     if (TikoMainLayer::getInstance()->getChildrenCount() == 0) {
         std::printf("%s none\n", page.name);  // the game has no such page (yet)
+        TikoApp::shutdown();
+        std::filesystem::remove_all(data);
         return 0;
     }
     stepSeconds(1.0);
@@ -92,45 +108,22 @@ int runChild(const Page& page, double seconds) {
         last.textures > middle.textures || last.targets > middle.targets || last.gpu > middle.gpu;
     engine::Renderer* r = TikoApp::getRenderer();
     std::printf("%s %s %ld %ld %ld %d %d %d %d %d %d %d %s\n", page.name,
-                r && r->getName() == "software" ? "software" : "gl", first.rssKb, last.rssKb, peakKb(), first.textures,
+                r && r->getName() == "software" ? "software" : "gl", first.rssKb, last.rssKb, gamebench::peakResidentKb(), first.textures,
                 first.targets, first.gpu, last.textures, last.targets, last.gpu, int(countsGrow),
                 r ? r->getDescription().c_str() : "none");
     std::fflush(stdout);
+    TikoApp::shutdown();
+    std::filesystem::remove_all(data);
     return 0;
 }
 
 // --- In the parent: every page, each in a child ---------------------------------------------
 
 // The child's one line; empty when it failed.
-std::string runPage(const std::string& self, const Page& page, const char* renderer, double seconds) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    const pid_t pid = fork();
-    if (pid < 0) return "";
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        if (std::strcmp(renderer, "software") == 0)
-            setenv("SALON_SOFTWARE_RENDERER", "1", 1);
-        else
-            unsetenv("SALON_SOFTWARE_RENDERER");
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
-        const std::string secs = std::to_string(seconds);
-        const char* argv[] = {self.c_str(), "--child", page.name, "--seconds", secs.c_str(), nullptr};
-        execv(self.c_str(), const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-    return out;
+std::string runPage(const Page& page, const char* renderer, double seconds) {
+    return gamebench::runChild({"--child", page.name, "--seconds", std::to_string(seconds)},
+                               {{"SALON_SOFTWARE_RENDERER", std::strcmp(renderer, "software") == 0 ? "1" : ""},
+                                {"SDL_AUDIODRIVER", "dummy"}});  // no sound card needed
 }
 
 const Page* findPage(const std::string& name) {
@@ -160,7 +153,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "memory_bench: no page %s\n", only.c_str());
         return 2;
     }
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
     std::printf("%-8s %-8s %9s %9s %7s %9s  %-18s %-18s\n", "page", "renderer", "RSS 1 s", "RSS end", "growth",
                 "peak", "tex/rt/gpu 1 s", "tex/rt/gpu end");
@@ -170,7 +162,7 @@ int main(int argc, char** argv) {
         if (!onlyRenderer.empty() && onlyRenderer != renderer) continue;
         for (const Page& page : kPages) {
             if (!only.empty() && only != page.name) continue;
-            const std::string line = runPage(self, page, renderer, seconds);
+            const std::string line = runPage(page, renderer, seconds);
             char name[32] = {}, kind[32] = {}, desc[256] = {};
             long rss1 = 0, rss60 = 0, peak = 0;
             int t1 = 0, rt1 = 0, g1 = 0, t60 = 0, rt60 = 0, g60 = 0, countsGrow = 0;

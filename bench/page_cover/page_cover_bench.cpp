@@ -4,8 +4,6 @@
 // and off: the build frame's main-thread CPU time and the longest frame of
 // the whole change. --render draws every frame with the headless renderer
 // (first draws upload the new pictures); --reps N sets the changes per page.
-#include <time.h>  // clock_gettime: the main thread's own CPU time
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "GameBench.h"
 #include "core/TikoBgLayer.h"
 #include "core/TikoButtonLayer.h"
@@ -32,12 +31,6 @@
 using namespace engine;
 
 namespace {
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 struct Change {
     double buildCpu = 0;     // the frame that builds the page
@@ -58,9 +51,9 @@ Change coverChange(CURRENTSCENE scene) {
         std::this_thread::sleep_until(next);
         TextureCache::getInstance().resetStats();
         const bool empty = TikoMainLayer::getInstance()->getChildren().empty();
-        const double t0 = threadCpuMs();
+        const double t0 = gamebench::threadCpuMs();
         director->stepFrame();
-        const double ms = threadCpuMs() - t0;
+        const double ms = gamebench::threadCpuMs() - t0;
         c.longestCpu = std::max(c.longestCpu, ms);
         const bool building = empty && !TikoMainLayer::getInstance()->getChildren().empty();  // the 0.9 s step
         if (building) {
@@ -69,11 +62,6 @@ Change coverChange(CURRENTSCENE scene) {
         }
     }
     return c;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -135,7 +123,7 @@ int main(int argc, char** argv) {
                 longest = std::max(longest, c.longestCpu);
                 misses = std::max(misses, c.misses);
             }
-            std::printf("%-5s %-9s %12.2f %12.2f %12.2f %8lu\n", page.name, prefetch ? "on" : "off", median(build),
+            std::printf("%-5s %-9s %12.2f %12.2f %12.2f %8lu\n", page.name, prefetch ? "on" : "off", gamebench::median(build),
                         buildMax, longest, misses);
         }
     }

@@ -4,9 +4,6 @@
 //   pages     TikoSceneTable::createPage for every scene that has a page, many times;
 //   flow      the built-in demo script from a fresh store: the slowest frame's CPU time.
 // Targets: launch <= 300 ms, a page <= 20 ms, a frame <= 16 ms.
-#include <stdlib.h>  // mkdtemp
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "app/TikoApp.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSceneTable.h"
@@ -27,23 +25,6 @@
 
 namespace {
 
-double wallMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
-}
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
-}
-
-std::string tempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "salon-bench-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 TikoApp::Config config(const std::string& data, HostInterface* host) {
     TikoApp::Config c;
     c.assetRoot = SALON_ASSET_TREE;
@@ -54,16 +35,11 @@ TikoApp::Config config(const std::string& data, HostInterface* host) {
     return c;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
     engine::setLogSink([](const std::string&) {});
-    const std::string data = tempDir();
+    const std::string data = gamebench::tempDir("salon-bench");
     {
         engine::KeyValueStore store;
         store.open(data);
@@ -74,14 +50,14 @@ int main() {
     std::vector<double> launches;
     for (int i = 0; i < 5; ++i) {
         TestHost host;
-        const double begin = wallMs();
+        const double begin = gamebench::wallMs();
         if (!TikoApp::open(config(data, &host))) {
             std::fprintf(stderr, "startup_bench: no headless view\n");
             return 1;
         }
         TikoApp::start();
         TikoApp::stepFrame();
-        const double ms = wallMs() - begin;
+        const double ms = gamebench::wallMs() - begin;
         const bool logo = TikoScreenManager::getInstance()->getCurrentScene() == SCENE_LOGO;
         const bool page = TikoMainLayer::getInstance()->getUINode() != nullptr;
         launches.push_back(ms);
@@ -91,7 +67,7 @@ int main() {
         (void)logo;
         if (i < 4) TikoApp::shutdown();
     }
-    std::printf("launch: median %.1f ms, worst %.1f ms over %zu launches (target <= 300 ms)\n", median(launches),
+    std::printf("launch: median %.1f ms, worst %.1f ms over %zu launches (target <= 300 ms)\n", gamebench::median(launches),
                 *std::max_element(launches.begin(), launches.end()), launches.size());
 
     // --- Page builds ------------------------------------------------------------------------------
@@ -99,9 +75,9 @@ int main() {
         std::vector<double> times;
         bool built = true;
         for (int i = 0; i < 20 && built; ++i) {
-            const double begin = cpuMs();
+            const double begin = gamebench::threadCpuMs();
             engine::Node* page = TikoSceneTable::createPage(CURRENTSCENE(scene));
-            times.push_back(cpuMs() - begin);
+            times.push_back(gamebench::threadCpuMs() - begin);
             built = page != nullptr;
             engine::AutoreleasePool::getInstance().drain();
         }
@@ -109,14 +85,14 @@ int main() {
             std::printf("page %d: no page yet\n", scene);
             continue;
         }
-        std::printf("page %d: median %.2f ms, worst %.2f ms (first %.2f ms; target <= 20 ms)\n", scene, median(times),
+        std::printf("page %d: median %.2f ms, worst %.2f ms (first %.2f ms; target <= 20 ms)\n", scene, gamebench::median(times),
                     *std::max_element(times.begin(), times.end()), times.front());
     }
     TikoApp::shutdown();
     std::filesystem::remove_all(data);
 
     // --- The demo play from a fresh store ------------------------------------------------------------
-    const std::string fresh = tempDir();
+    const std::string fresh = gamebench::tempDir("salon-bench");
     std::ifstream in(SALON_DEMO_SCRIPT);
     std::stringstream script;
     script << in.rdbuf();

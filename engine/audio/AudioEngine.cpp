@@ -64,6 +64,7 @@ void AudioEngine::shutdown() {
     musicFile_.clear();
     for (auto& entry : chunks_) Mix_FreeChunk(entry.second);
     chunks_.clear();
+    undecodable_.clear();
     channelIds_.clear();
     if (open_) {
         Mix_CloseAudio();
@@ -144,6 +145,7 @@ Mix_Chunk* AudioEngine::chunkFor(const std::string& file) {
     }
     auto hit = chunks_.find(path);
     if (hit != chunks_.end()) return hit->second;
+    if (undecodable_.count(path)) return nullptr;  // logged when it failed
     std::string why;
     SDL_RWops* rw = FileUtils::openFile(path, &why);
     if (!rw) {
@@ -152,8 +154,12 @@ Mix_Chunk* AudioEngine::chunkFor(const std::string& file) {
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (!chunk) {
-        log("audio: cannot decode effect %s (%s)", path.c_str(), Mix_GetError());
-        return nullptr;  // not cached: a file that is rewritten may decode later
+        // Remembered, so an effect played on every touch is not read and
+        // logged again each time; unloading it gives the file another chance.
+        log("audio: cannot decode effect %s (%s); not tried again until it is unloaded", path.c_str(),
+            Mix_GetError());
+        undecodable_.insert(path);
+        return nullptr;
     }
     chunks_.emplace(path, chunk);
     return chunk;
@@ -232,6 +238,7 @@ bool AudioEngine::preloadEffect(const std::string& file) { return ensureOpen() &
 
 void AudioEngine::unloadEffect(const std::string& file) {
     const std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    undecodable_.erase(path);
     auto hit = chunks_.find(path);
     if (hit == chunks_.end()) return;
     Mix_FreeChunk(hit->second);  // halts the channels playing it first
@@ -242,6 +249,7 @@ void AudioEngine::unloadAllEffects() {
     if (open_) Mix_HaltChannel(-1);
     for (auto& entry : chunks_) Mix_FreeChunk(entry.second);
     chunks_.clear();
+    undecodable_.clear();
     std::fill(channelIds_.begin(), channelIds_.end(), kInvalidId);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct Mix_Chunk;
@@ -72,7 +73,8 @@ public:
 
     // Decodes into the cache without playing; false when it cannot.
     bool preloadEffect(const std::string& file);
-    // Drops one file or every file from the cache; effects using it stop.
+    // Drops one file or every file from the cache; effects using it stop. A
+    // file that failed to decode is tried once, then again only after this.
     void unloadEffect(const std::string& file);
     void unloadAllEffects();
     size_t getCachedEffectCount() const { return chunks_.size(); }
@@ -93,6 +95,7 @@ private:
     EffectId nextId_ = 1;                    // 0 is never handed out
     std::vector<EffectId> channelIds_;       // per mixer channel: id of the effect last started there
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // key: resolved path; owned
+    std::unordered_set<std::string> undecodable_;          // resolved paths that failed to decode
 };
 
 }  // namespace engine

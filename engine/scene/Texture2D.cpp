@@ -12,8 +12,7 @@ Texture2D* Texture2D::create(int pixelsWide, int pixelsHigh) {
         return nullptr;
     }
     auto* t = new Texture2D();
-    t->width_ = pixelsWide;
-    t->height_ = pixelsHigh;
+    t->setPixelSize(pixelsWide, pixelsHigh);
     t->autorelease();
     return t;
 }
@@ -31,10 +30,12 @@ Texture2D* Texture2D::createWithImage(Image image) {
 
 std::atomic<int> Texture2D::liveCount_{0};
 std::atomic<int> Texture2D::liveRenderTargets_{0};
+std::atomic<long long> Texture2D::liveBytes_{0};
 
 Texture2D::~Texture2D() {
     delete device_;
     setRenderTarget(false);
+    setPixelSize(0, 0);
     --liveCount_;
 }
 
@@ -44,13 +45,18 @@ void Texture2D::setRenderTarget(bool on) {
     liveRenderTargets_ += on ? 1 : -1;
 }
 
+void Texture2D::setPixelSize(int wide, int high) {
+    liveBytes_ += 4LL * wide * high - 4LL * width_ * height_;
+    width_ = wide;
+    height_ = high;
+}
+
 void Texture2D::setImage(Image image) {
     if (image.empty()) {
         log("Texture2D::setImage: empty image ignored (%s)", path_.c_str());
         return;
     }
-    width_ = image.getWidth();
-    height_ = image.getHeight();
+    setPixelSize(image.getWidth(), image.getHeight());
     image_ = std::move(image);
     ++version_;
 }

@@ -54,6 +54,10 @@ public:
     // a page that stands still keeps both steady (leak tests and benchmarks).
     static int getLiveCount() { return liveCount_; }
     static int getLiveRenderTargetCount() { return liveRenderTargets_; }
+    // Their pixels at 4 bytes each (width x height x 4, blank ones and render
+    // targets included): what one copy of every live picture weighs, in memory
+    // or on the GPU. It follows every resize and every texture let go.
+    static long long getLiveBytes() { return liveBytes_; }
 
 protected:
     Texture2D() { ++liveCount_; }
@@ -69,8 +73,11 @@ protected:
     DeviceTexture* device_ = nullptr;  // owned
 
 private:
+    void setPixelSize(int wide, int high);  // keeps liveBytes_ in step
+
     static std::atomic<int> liveCount_;          // textures made and not yet destroyed
     static std::atomic<int> liveRenderTargets_;  // of them, those flagged as render targets
+    static std::atomic<long long> liveBytes_;     // their pixel bytes
 };
 
 }  // namespace engine

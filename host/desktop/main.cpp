@@ -57,6 +57,7 @@ struct Options {
     int height = 0;
     int safeTop = 0;
     std::string data;  // the store's folder; empty: the user's data folder
+    std::string assets;  // the asset tree; empty: "assets" beside the launcher
     bool seeded = false;
     unsigned seed = 1;
     bool hasLanguage = false;
@@ -85,7 +86,7 @@ const char* kUsage =
     "usage: salon [--size WxH] [--safe-top N] [--data DIR] [--seed N] [--language N]\n"
     "             [--pictures DIR] [--installed LIST] [--promo-url URL] [--headless]\n"
     "             [--script FILE] [--host desktop|scripted] [--shots DIR] [--frames N]\n"
-    "             [--timings] [--reward-never-reports] [--banner-height TEXT]\n"
+    "             [--timings] [--reward-never-reports] [--banner-height TEXT] [--assets DIR]\n"
     "             [--random-play SECONDS [--record FILE] [--draw-every N] [--way-back-every SECONDS]]\n";
 
 bool toInt(const char* text, long lo, long hi, long& out) {
@@ -114,6 +115,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.safeTop = int(n);
         } else if (a == "--data" && hasValue) {
             o.data = argv[++i];
+        } else if (a == "--assets" && hasValue) {
+            o.assets = argv[++i];
         } else if (a == "--seed" && hasValue) {
             if (!toInt(argv[++i], 0, 0xFFFFFFFFL, n)) return bad("a whole number");
             o.seeded = true;
@@ -468,6 +471,6 @@ int main(int argc, char** argv) {
     Options o;
     if (!parseArgs(argc, argv, o)) return 2;
     fitScreen(o);
-    const std::string assets = executableDir(argv[0]) + "assets";
+    const std::string assets = o.assets.empty() ? executableDir(argv[0]) + "assets" : o.assets;
     return runGame(o, assets);
 }

@@ -10,6 +10,7 @@
 #include "pages/SelectRoleView.h"
 #include "privacy/YinSiZhengCeShuPingView.h"
 #include "promo/MoreGamesView.h"
+#include "stages/salon/MakeHairLevelView.h"
 #include "stages/salon/MakeHairView.h"
 #include "stages/show/PrintScreenView.h"
 #include "stages/show/ShowView.h"
@@ -69,6 +70,8 @@ const std::vector<SCENE_ROW>& TikoSceneTable::rows() {
             .withPictures({"2/dh1.png", "2/dh2.png", "2/3/ren1.png", "2/3/ren2.png", "2/3/ren3.png",
                            "1/3/zhayan1.png", "1/3/zhayan2.png", "1/3/zhayan3.png", "1/2/dh13.png", "clear.png",
                            "2/diaofa1.png", "2/1/yifu1.png"})
+            .withLayouts(MakeHairLevelView::pageLayouts())  // the level list opens on a tap, without a cover
+            .withPictures(MakeHairLevelView::pagePictures())
             .withBanner(BANNER_SHOWN)
             .withNext(SCENE_SHOW)
             .fromMapStep(2),

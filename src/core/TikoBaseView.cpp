@@ -93,7 +93,7 @@ void TikoBaseView::onPlayEffect(std::string file) {
 }
 
 void TikoBaseView::addGrayLayer() {
-    Sprite* gray = Sprite::create("common/hui.png");
+    Sprite* gray = Sprite::create(kGrayPicture);
     gray->setName(kGrayLayerName);
     addChild(gray);
     const Size win = Director::getInstance()->getVisibleSize();

@@ -63,6 +63,7 @@ public:
     void onPlayEffect(std::string file);
     // The dimming backdrop "grayLayer": covers the window, fades in over 0.5 s.
     void addGrayLayer();
+    static constexpr const char* kGrayPicture = "common/hui.png";  // the backdrop's picture
     // Whether a window point hits the node: false when it is null, hidden,
     // transparent or inside a hidden ancestor. Edges count as inside. A
     // widened control (TouchArea::widen) is also hit in the margin of its

@@ -74,6 +74,7 @@ Node* TikoReaderManager::getActionNodeFromStudio(std::string file, ALIGNTYPE ali
     applyScale(root, scale, 768.f, 1024.f);
     applyAlign(root, align, 768.f, 1024.f);
     if (!root) return nullptr;
+    if (!LayoutReader::isLoaded(root)) return root;  // the reader said why; no timeline to speak of
     Action* action = LayoutReader::createTimelineAction(timeline, loop);
     if (!action) {
         log("TikoReaderManager: %s has no timeline to play", file.c_str());

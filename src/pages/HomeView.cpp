@@ -13,7 +13,9 @@
 #include "engine/Director.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Sprite.h"
 #include "kits/DragonBonesView.h"
@@ -53,6 +55,10 @@ void HomeView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio("kaichang.csb", ALIGN_CENTER_BOTTOM, SCALE_SMALL, 768.f, 1024.f);
     addChild(ui);
     setUINode(ui);
+    if (!LayoutReader::isLoaded(ui)) {
+        log("HomeView: kaichang.csb did not load; a tap anywhere starts");
+        noLayout_ = true;
+    }
 
     if (Node* start = uiChild("start")) {
         start->setOpacity(1);  // invisible, still touchable
@@ -159,6 +165,7 @@ bool HomeView::onTouchBegan(Touch* touch, Event*) {
         return false;
     }
     if (getIsClose()) return false;
+    if (noLayout_) return true;  // no start button to hit: the whole page is one
     Node* start = uiChild("start");
     if (!getIsClickNode(start, point)) return false;
     setClickNode(start);
@@ -166,6 +173,11 @@ bool HomeView::onTouchBegan(Touch* touch, Event*) {
 }
 
 void HomeView::onTouchEnded(Touch*, Event*) {
+    if (noLayout_ && !getIsClose()) {
+        setIsClose(true);
+        onStart();
+        return;
+    }
     Node* start = uiChild("start");
     if (!start || getClickNode() != start) return;
     setIsClose(true);  // one start per page

@@ -8,7 +8,8 @@
 // Design note: "start" in the layout is only the touch area (kept at
 // opacity 1, so it is still hit); what the player sees is the skeletal
 // animation placed on it. The start can be pressed once: the page is
-// closing from the tap until the scene change 1 s later.
+// closing from the tap until the scene change 1 s later. Without its layout
+// the page has no start button, and a tap anywhere starts instead.
 #pragma once
 
 #include <string>
@@ -37,4 +38,6 @@ private:
     engine::Node* uiChild(const std::string& name) const;  // a child of the UI node, or null
     void addCornerViews(float topInset);
     void addBadges(float topInset);
+
+    bool noLayout_ = false;  // "kaichang.csb" did not load: a tap anywhere starts
 };

@@ -13,6 +13,7 @@
 #include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
 #include "engine/render/TextureCache.h"
+#include "stages/salon/MakeHairLevelView.h"
 #include "state/TikoData.h"
 
 using engine::TextureCache;
@@ -111,6 +112,18 @@ TEST_F(CoverPrefetchTest, WithoutPrefetchOrWithoutTheCoverTheBuildDecodesItself)
         advance(0.5f);
         EXPECT_EQ(cache().getStats().prefetchDecodes, 0u);
     }
+}
+
+// The level list opens on a tap over the salon, with no cover of its own: the
+// salon's cover has already brought in its cards and every target picture.
+TEST_F(CoverPrefetchTest, TheLevelListOverTheSalonDecodesNothing) {
+    ASSERT_NO_FATAL_FAILURE(coverChange(SCENE_MAKEHAIR));
+    advance(1.f);
+    cache().resetStats();
+    MakeHairLevelView* list = MakeHairLevelView::create();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(cache().getStats().misses, 0u);
+    EXPECT_GE(cache().getStats().hits, 12u);  // a target picture for each level at least
 }
 
 TEST_F(CoverPrefetchTest, AChangeUnderTheCoverDropsTheFirstPrefetch) {

@@ -218,13 +218,17 @@ TEST_F(TextureLifetimeTest, TextureOutlivesItsRenderer) {
 }
 
 // The live counts that leak tests read follow textures, render targets and
-// their GPU copies both ways: made, drawn, let go.
+// their GPU copies both ways: made, drawn, let go; the live bytes follow
+// every size a texture takes.
 TEST_F(TextureLifetimeTest, LiveCountsFollowTexturesTargetsAndGpuCopies) {
     AutoreleasePool::getInstance().drain();
     const int textures = Texture2D::getLiveCount(), targets = Texture2D::getLiveRenderTargetCount();
     const int gpu = renderer_->getDeviceTextureCount(), gpuTargets = renderer_->getDeviceRenderTargetCount();
+    const long long bytes = Texture2D::getLiveBytes();
 
-    Sprite* s = Sprite::createWithTexture(makeSolid(Color4B(0, 255, 0, 255)));
+    Texture2D* solid = makeSolid(Color4B(0, 255, 0, 255));
+    const long long solidBytes = 4LL * solid->getPixelsWide() * solid->getPixelsHigh();
+    Sprite* s = Sprite::createWithTexture(solid);
     s->setPosition(32, 32);
     scene_->addChild(s);
     RenderTexture* rt = RenderTexture::create(8, 8);
@@ -236,9 +240,13 @@ TEST_F(TextureLifetimeTest, LiveCountsFollowTexturesTargetsAndGpuCopies) {
     EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets + 1);
     EXPECT_EQ(renderer_->getDeviceTextureCount(), gpu + 2);
     EXPECT_EQ(renderer_->getDeviceRenderTargetCount(), gpuTargets + 1);
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + solidBytes + 8 * 8 * 4);
     for (int i = 0; i < 5; ++i) frame();  // drawing again makes nothing new
     EXPECT_EQ(Texture2D::getLiveCount(), textures + 2);
     EXPECT_EQ(renderer_->getDeviceTextureCount(), gpu + 2);
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + solidBytes + 8 * 8 * 4);
+    solid->setImage(Image(3, 5, Color4B(0, 0, 255, 255)));  // new pixels, a new size
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + 3 * 5 * 4 + 8 * 8 * 4);
 
     scene_->removeAllChildren();
     AutoreleasePool::getInstance().drain();
@@ -246,6 +254,7 @@ TEST_F(TextureLifetimeTest, LiveCountsFollowTexturesTargetsAndGpuCopies) {
     EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets);
     EXPECT_EQ(renderer_->getDeviceTextureCount(), gpu);
     EXPECT_EQ(renderer_->getDeviceRenderTargetCount(), gpuTargets);
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes);
 
     // A texture that stops being a render target stops counting as one.
     Texture2D* t = Texture2D::create(4, 4);
@@ -254,8 +263,10 @@ TEST_F(TextureLifetimeTest, LiveCountsFollowTexturesTargetsAndGpuCopies) {
     EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets + 1);
     t->setRenderTarget(false);
     EXPECT_EQ(Texture2D::getLiveRenderTargetCount(), targets);
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + 4 * 4 * 4);
     AutoreleasePool::getInstance().drain();
     EXPECT_EQ(Texture2D::getLiveCount(), textures);
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes);
 }
 
 }  // namespace

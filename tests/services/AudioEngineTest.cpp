@@ -196,6 +196,19 @@ TEST_F(AudioEngineTest, UnplayableEffectLogsItsNameAndReturnsADeadId) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// An effect that will not decode is tried once: played on every touch, it
+// neither reads the file again nor logs again, until it is unloaded.
+TEST_F(AudioEngineTest, AnUndecodableEffectIsTriedOnceUntilUnloaded) {
+    servicestest::LogCapture log;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(audio().playEffect("broken.mp3"), AudioEngine::kInvalidId);
+    EXPECT_EQ(log.lines().size(), 1u);
+    writeToneWav(dir.file("broken.mp3"), 0.02);  // mended on disk (any format the mixer reads)
+    EXPECT_EQ(audio().playEffect("broken.mp3"), AudioEngine::kInvalidId);
+    audio().unloadEffect("broken.mp3");
+    EXPECT_NE(audio().playEffect("broken.mp3"), AudioEngine::kInvalidId);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(AudioEngineTest, EffectIsDecodedOnceAndServedFromTheCache) {
     ASSERT_TRUE(audio().preloadEffect("loop.wav"));
     // The file turns to garbage on disk; the cached decoding still plays,

@@ -8,8 +8,10 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoSDKManager.h"
 #include "engine/base/Log.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "locks/LockView.h"
 #include "locks/TikoLockManager.h"
 #include "stages/salon/MakeHairLevelIconView.h"
 #include "stages/salon/MakeHairLevelTable.h"
@@ -21,9 +23,17 @@ MakeHairLevelView* MakeHairLevelView::create() { return finishCreate(new (std::n
 
 std::string MakeHairLevelView::targetPicture(int level) { return "3/yangshi" + std::to_string(level) + ".png"; }
 
+std::vector<std::string> MakeHairLevelView::pageLayouts() { return {kLayout, kCardLayout}; }
+
+std::vector<std::string> MakeHairLevelView::pagePictures() {
+    std::vector<std::string> names = {kGrayPicture, LockView::kLockPicture};
+    for (int level = 1; level <= 2 * kRows; ++level) names.push_back(targetPicture(level));
+    return names;
+}
+
 void MakeHairLevelView::onRun() {
     addGrayLayer();
-    Node* ui = TikoReaderManager::getNodeFromStudio("2_level.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
+    Node* ui = TikoReaderManager::getNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, 768, 1024);
     if (!ui) {
         log("MakeHairLevelView: the level list did not load");
         return;
@@ -38,11 +48,8 @@ namespace {
 
 // One level card: its target picture and as many of the three stars as it has earned.
 Node* levelCard(int level, int row) {
-    Node* card = TikoReaderManager::getNodeFromStudio("2_level_icon.csb", ALIGN_NONE, SCALE_NONE, 768, 1024);
-    if (!card) {
-        log("MakeHairLevelView: the card of level %d did not load", level);
-        return nullptr;
-    }
+    Node* card = TikoReaderManager::getNodeFromStudio(MakeHairLevelView::kCardLayout, ALIGN_NONE, SCALE_NONE, 768, 1024);
+    if (!LayoutReader::isLoaded(card)) return nullptr;  // the list says so once
     card->setTag(row);
     if (auto* picture = dynamic_cast<Sprite*>(card->getChildByName("yangshi"))) {
         if (Texture2D* texture = TextureCache::getInstance().addImage(MakeHairLevelView::targetPicture(level)))
@@ -63,6 +70,7 @@ void MakeHairLevelView::addLevelIcon() {
     Node* area = getUINode() ? getUINode()->getChildByName("quyu") : nullptr;
     const float width = area ? area->getContentSize().width : 640.f;
     std::vector<TikoListIconView*> rows;
+    bool cardsLoad = true;
     for (int i = 0; i < kRows; ++i) {
         const int left = 2 * i + 1;
         MakeHairLevelIconView* row = MakeHairLevelIconView::create();
@@ -71,8 +79,13 @@ void MakeHairLevelView::addLevelIcon() {
         row->setIconName("level");
         row->setIconNum(left);
         row->setListView(this);
-        Node* first = levelCard(left, i);
-        Node* second = levelCard(left + 1, i);
+        // A card file that does not load is not read again for every card.
+        Node* first = cardsLoad ? levelCard(left, i) : nullptr;
+        Node* second = first ? levelCard(left + 1, i) : nullptr;
+        if (!first && cardsLoad) {
+            log("MakeHairLevelView: 2_level_icon.csb did not load; the list has no cards");
+            cardsLoad = false;
+        }
         row->addMoreNode(first, second, Size(width, kRowHeight));
         int level = left;
         for (Node* card : {first, second}) {

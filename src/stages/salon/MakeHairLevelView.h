@@ -3,12 +3,17 @@
 // watched. It slides in over the dimmed salon page.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "kits/TikoListView.h"
 
 class MakeHairLevelView : public TikoListView {
 public:
     static constexpr int kRows = 6;             // two levels each
     static constexpr float kRowHeight = 280.f;
+    static constexpr const char* kLayout = "2_level.csb";
+    static constexpr const char* kCardLayout = "2_level_icon.csb";  // one card
 
     static MakeHairLevelView* create();  // autoreleased; null when building fails
 
@@ -18,6 +23,11 @@ public:
 
     // Level L's target picture.
     static std::string targetPicture(int level);
+    // What the list loads, so that the salon's row can have it decoded behind
+    // the loading cover: its two layouts, and its backdrop, padlock and every
+    // level's target picture.
+    static std::vector<std::string> pageLayouts();
+    static std::vector<std::string> pagePictures();
 
 protected:
     MakeHairLevelView() = default;

@@ -10,6 +10,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "stages/salon/MakeHairView.h"
 #include "state/TikoData.h"
 
@@ -20,9 +21,9 @@ MakeHairModelView* MakeHairModelView::create() { return finishCreate(new (std::n
 void MakeHairModelView::onRun() {
     addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio("2_moshi.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
-    if (!ui) {
-        log("MakeHairModelView: the mode choice did not load");
-        return;
+    if (!LayoutReader::isLoaded(ui)) {
+        log("MakeHairModelView: 2_moshi.csb did not load; a tap anywhere goes on in free play");
+        noLayout_ = true;
     }
     setUINode(ui);
     addChild(ui);
@@ -31,7 +32,7 @@ void MakeHairModelView::onRun() {
 bool MakeHairModelView::onTouchBegan(Touch* touch, Event*) {
     setClickNode(nullptr);
     Node* ui = getUINode();
-    if (!ui) return true;
+    if (!ui || noLayout_) return true;
     const Vec2 point = touch->getLocation();
     for (const char* name : {"free", "level"}) {
         Node* button = ui->getChildByName(name);
@@ -46,11 +47,12 @@ bool MakeHairModelView::onTouchBegan(Touch* touch, Event*) {
 void MakeHairModelView::onTouchEnded(Touch*, Event*) {
     Node* clicked = getClickNode();
     setClickNode(nullptr);
-    if (!clicked || chosen_) return;
+    if ((!clicked && !noLayout_) || chosen_) return;
     chosen_ = true;
     TikoSoundManager::getInstance()->onPlayEffect("doudou.mp3");
-    TikoData::getInstance()->setSelectModel(clicked->getName() == "free" ? 0 : 1);
-    TikoEffectManager::getInstance()->playToFlatToInit(clicked, 0.8f, 0.8f);
+    // Without the two buttons, free play is the one way on.
+    TikoData::getInstance()->setSelectModel(clicked && clicked->getName() != "free" ? 1 : 0);
+    if (clicked) TikoEffectManager::getInstance()->playToFlatToInit(clicked, 0.8f, 0.8f);
     WeakPtr<MakeHairModelView> self(this);
     runAction(Sequence::create(DelayTime::create(kLeaveDelay), CallFunc::create([self] {
         MakeHairModelView* view = self.get();

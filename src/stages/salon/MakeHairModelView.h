@@ -1,6 +1,7 @@
 // The salon's mode choice: two big buttons over the dimmed page, free play
 // (a rainbow and a heart) and level play (a picture card and three stars).
-// Modal: it takes every touch, and only the first choice counts.
+// Modal: it takes every touch, and only the first choice counts. Without its
+// layout there are no buttons, and a tap anywhere goes on in free play.
 #pragma once
 
 #include "core/TikoBaseView.h"
@@ -22,4 +23,5 @@ protected:
 
 private:
     bool chosen_ = false;
+    bool noLayout_ = false;  // "2_moshi.csb" did not load: a tap anywhere picks free play
 };

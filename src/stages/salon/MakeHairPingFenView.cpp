@@ -11,6 +11,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/events/Touch.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
@@ -41,7 +42,7 @@ Node* MakeHairPingFenView::getChildOfUi(const std::string& name) const {
 void MakeHairPingFenView::onRun() {
     addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio("2_pingfen.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
-    if (!ui) {
+    if (!LayoutReader::isLoaded(ui)) {  // a broken file gives an empty node, never null
         failBuild("MakeHairPingFenView", "2_pingfen.csb");
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/TikoReaderManager.h"
 #include "core/TikoSoundManager.h"
 #include "engine/base/Log.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "stages/salon/MakeHairView.h"
@@ -17,10 +18,7 @@ MakeHairTool1View* MakeHairTool1View::create() { return finishCreate(new (std::n
 
 void MakeHairTool1View::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio("2_ui_3.csb", ALIGN_CENTER_BOTTOM, SCALE_FULL_X, 768, 1024);
-    if (!ui) {
-        log("MakeHairTool1View: the spray shelf did not load");
-        return;
-    }
+    if (!LayoutReader::isLoaded(ui)) log("MakeHairTool1View: 2_ui_3.csb did not load; no spray, the page goes on without");
     setUINode(ui);
     addChild(ui);
 }

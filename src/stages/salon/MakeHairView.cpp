@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
@@ -233,6 +234,8 @@ void MakeHairView::addTool1() {
         tools->runAction(
             Sequence::create(MoveTo::create(kBoxSlideTime, Vec2(at.x, at.y - kToolBelow)), Hide::create()));
     }
+    // Without its shelf there is no spray to use: what follows the spray comes at once.
+    if (spray && !LayoutReader::isLoaded(spray->getUINode())) removeTool1();
 }
 
 void MakeHairView::removeTool1() {

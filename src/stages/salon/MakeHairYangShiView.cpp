@@ -7,6 +7,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/events/Touch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -56,7 +57,7 @@ void MakeHairYangShiView::onRun() {
         gray->setOpacity(0);
     }
     Node* ui = TikoReaderManager::getNodeFromStudio("2_yangshi.csb", ALIGN_CENTER_BOTTOM, SCALE_SMALL, 768, 1024);
-    if (!ui) {
+    if (!LayoutReader::isLoaded(ui)) {  // a broken file gives an empty node, never null
         failBuild("MakeHairYangShiView", "2_yangshi.csb");
         return;
     }

@@ -7,6 +7,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "kits/TikoListIconView.h"
@@ -105,7 +106,8 @@ void SaveFaceView::addMakeUp(const DressLayer& layer, bool particles, TikoListIc
     Node* ui = getUINode();
     Node* holder = ui ? ui->getChildByName(layer.holder) : nullptr;
     if (!holder) {
-        log("SaveFaceView: no holder \"%s\"", layer.holder);
+        // A layout that did not load has been reported once already, not once a holder.
+        if (LayoutReader::isLoaded(ui)) log("SaveFaceView: no holder \"%s\"", layer.holder);
         return;
     }
     if (icon) {

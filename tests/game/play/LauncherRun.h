@@ -20,13 +20,13 @@ namespace launcher_run {
 // Returns the launcher's exit code, or -1 when it could not be started or did
 // not exit normally. arguments follow the launcher's path on a shell line.
 // With timeoutSeconds, a launcher still running then is killed: exit code 124.
-// wrapper, if any, runs the launcher (a tracer, say) and ends in a blank.
+// wrapper, if any, comes first on the line (variables, a tracer) and ends in a blank.
 inline int run(const std::string& arguments, std::string& output, int timeoutSeconds = 0,
                const std::string& wrapper = std::string()) {
     const std::string limit = timeoutSeconds > 0 ? "timeout -k 5 " + std::to_string(timeoutSeconds) + " " : "";
     const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                 "SDL_AUDIODRIVER=dummy " +
-                                limit + wrapper + "'" + std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
+                                wrapper + limit + "'" + std::string(SALON_LAUNCHER) + "' " + arguments + " 2>&1";
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
