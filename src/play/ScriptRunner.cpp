@@ -225,12 +225,20 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* error) {
     };
     Vec2 p;
     switch (c.op) {
-        case ScriptOp::Wait:
-            advance(c.seconds);
-            // A thread that has not delivered yet by now is waited for: its
-            // callback lands within the wait, however busy the machine.
+        case ScriptOp::Wait: {
+            // Threads started before the wait deliver while its first frame
+            // runs; one that has not by then is waited for, so its callback
+            // lands at the start of the wait however busy the machine, and the
+            // rest of the wait plays out what it set going. Threads that late
+            // callbacks start during the wait are waited for at its end.
+            const long frames = framesIn(c.seconds);
+            const long first = std::min(frames, 1L);
+            stepFrames(first);
+            joinSenders();
+            stepFrames(frames - first);
             joinSenders();
             return true;
+        }
         case ScriptOp::Tap:
         case ScriptOp::Down:
         case ScriptOp::Move:
