@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "HeadlessGame.h"
-#include "ProcessMemory.h"
+#include "BenchProcess.h"
 #include "app/TikoApp.h"
 #include "core/TikoScreenManager.h"
 #include "engine/base/Log.h"
@@ -61,8 +61,8 @@ const Change kLoop[] = {
 };
 constexpr int kLoopLength = int(sizeof kLoop / sizeof kLoop[0]);
 
-using processmemory::peakKb;
-using processmemory::residentKb;
+using gamebench::residentKb;
+inline long peakKb() { return gamebench::peakResidentKb(); }
 
 struct Sample {
     int change = 0;
