@@ -8,7 +8,8 @@ salon_ensure_packages
 
 build=build-asan
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSALON_SANITIZE=ON -DSALON_TESTING=ON
+# The benchmarks are built by scripts/play.sh; the suite does not run them.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSALON_SANITIZE=ON -DSALON_TESTING=ON -DSALON_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 # intercept_tls_get_addr=0: the leak checker's own record of the GL driver's
 # thread-local blocks comes out garbled in some builds (which ones depends on
