@@ -45,6 +45,30 @@ void GridNode::setTileFadeProgress(float progress) {
     active_ = true;
 }
 
+void GridNode::prepareTiles() {
+    Renderer* renderer = Renderer::getCurrent();
+    if (!renderer) return;  // nothing draws, so nothing is slow
+    const Size win = Director::getInstance()->getWinSize();
+    const float ppp = renderer->getPixelsPerPoint();
+    if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return;
+    renderer->clearTarget(target_, Color4B(0, 0, 0, 0));
+}
+
+bool GridNode::makeTarget(int pixelsWide, int pixelsHigh) {
+    const int tw = std::max(1, pixelsWide), th = std::max(1, pixelsHigh);
+    if (target_ && (target_->getPixelsWide() != tw || target_->getPixelsHigh() != th)) {
+        target_->release();
+        target_ = nullptr;
+    }
+    if (target_) return true;
+    target_ = Texture2D::create(tw, th);
+    if (!target_) return false;
+    target_->retain();
+    target_->setRenderTarget(true);
+    target_->setPremultipliedAlpha(true);
+    return true;
+}
+
 float GridNode::getTileScale(int column, int row) const {
     if (!active_) return 1.f;
     // Steps from the top-right tile (0) to the bottom-left one (steps).
@@ -67,18 +91,7 @@ void GridNode::visit(RenderQueue& queue, const AffineTransform& parentWorld, uin
     // The picture matches the window's pixels, so tiles stay sharp on high-DPI screens.
     const Size win = Director::getInstance()->getWinSize();
     const float ppp = renderer->getPixelsPerPoint();
-    const int tw = std::max(1, int(win.width * ppp)), th = std::max(1, int(win.height * ppp));
-    if (target_ && (target_->getPixelsWide() != tw || target_->getPixelsHigh() != th)) {
-        target_->release();
-        target_ = nullptr;
-    }
-    if (!target_) {
-        target_ = Texture2D::create(tw, th);
-        if (!target_) return;
-        target_->retain();
-        target_->setRenderTarget(true);
-        target_->setPremultipliedAlpha(true);
-    }
+    if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return;
     // The whole subtree, where it stands on screen, into the picture.
     if (!renderer->beginTarget(target_, true, ppp)) return;
     Node::visit(*renderer, parentWorld, parentOpacity, parentColor);

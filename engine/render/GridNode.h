@@ -27,6 +27,10 @@ public:
     void setTileFadeProgress(float progress);
     float getTileFadeProgress() const { return progress_; }
     bool isGridActive() const { return active_; }
+    // Makes the picture the tiles are cut from now, GPU copy and all, so the
+    // effect's first frame does not have to; call it where a slow frame cannot
+    // show, such as while this node covers the screen and holds still.
+    void prepareTiles();
     void setGridActive(bool active) { active_ = active; }
     // How big the tile at (column, row) still is, 1 whole to 0 gone; row 0 is
     // the bottom row, column 0 the left one.
@@ -41,6 +45,8 @@ protected:
     bool init() override;
 
 private:
+    bool makeTarget(int pixelsWide, int pixelsHigh);  // false: no picture
+
     int cols_ = 8;
     int rows_ = 8;
     float progress_ = 0.f;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,7 @@ struct Renderer::DeviceTextureImpl : public DeviceTexture {
     Texture2D* texture = nullptr;
     SDL_Texture* sdl = nullptr;
     unsigned version = 0;
+    bool target = false;
     ~DeviceTextureImpl() override {
         if (owner) owner->forget(this);  // flushes first if the pending batch uses it
         if (sdl) SDL_DestroyTexture(sdl);
@@ -60,6 +62,13 @@ void Renderer::forget(DeviceTextureImpl* device) {
     if (device->sdl && device->sdl == batchTexture_) flush();
     if (device == lastDeviceObject_) lastTexture_ = nullptr;
     devices_.erase(device);
+    // A window-sized target's GPU copy becomes the spare (see hasSpareTarget).
+    if (!device->target || !device->sdl) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(device->sdl, nullptr, nullptr, &w, &h);
+    if (w != pixelsW_ || h != pixelsH_) return;
+    if (spareTarget_) SDL_DestroyTexture(spareTarget_);
+    spareTarget_ = std::exchange(device->sdl, nullptr);
 }
 
 int Renderer::getDeviceRenderTargetCount() const {
@@ -190,6 +199,7 @@ Renderer::~Renderer() {
         delete device;
     }
     devices_.clear();
+    if (spareTarget_) SDL_DestroyTexture(spareTarget_);
     for (size_t i = 1; i < targets_.size(); ++i)
         if (targets_[i].owner) targets_[i].owner->release();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -216,6 +226,8 @@ SDL_Texture* Renderer::deviceTextureFor(Texture2D* texture) {
             SDL_QueryTexture(device->sdl, nullptr, nullptr, &qw, &qh);
             if (qw == w && qh == h) sdl = device->sdl;
         }
+        if (!sdl && texture->isRenderTarget() && spareTarget_ && w == pixelsW_ && h == pixelsH_)
+            sdl = std::exchange(spareTarget_, nullptr);  // cleared below, as a new one would be
         if (!sdl) sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, w, h);
         if (!sdl) {
             log("Renderer: cannot make a %dx%d texture for %s: %s", w, h, texture->getPath().c_str(), SDL_GetError());
@@ -241,6 +253,7 @@ SDL_Texture* Renderer::deviceTextureFor(Texture2D* texture) {
             device = new DeviceTextureImpl();
             device->owner = this;
             device->texture = texture;
+            device->target = texture->isRenderTarget();
             devices_.insert(device);
         } else if (device->sdl != sdl) {
             SDL_DestroyTexture(device->sdl);

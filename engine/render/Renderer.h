@@ -102,6 +102,11 @@ public:
     // targets; steady while a page stands still.
     int getDeviceTextureCount() const { return static_cast<int>(devices_.size()); }
     int getDeviceRenderTargetCount() const;
+    // A window-sized render target is slow to make (at 1080 x 2400 in
+    // software GL, about 10 ms of zeroed memory), and tile effects and
+    // captures make one again and again: the GPU copy of the last one freed
+    // is kept, and the next target of the window's size takes it, cleared.
+    bool hasSpareTarget() const { return spareTarget_ != nullptr; }
 
     // Used by the device textures this renderer made.
     struct DeviceTextureImpl;
@@ -150,6 +155,7 @@ private:
     int drawCalls_ = 0;
     int triangles_ = 0;
     std::unordered_set<DeviceTextureImpl*> devices_;
+    SDL_Texture* spareTarget_ = nullptr;  // window-sized, from a freed render target
 };
 
 }  // namespace engine

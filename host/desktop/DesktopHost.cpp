@@ -498,7 +498,15 @@ void DesktopHost::newGateQuestion() {
     const int sum = gateA_ + gateB_;
     const int right = next(0, 2);
     int answers[3];
-    for (int i = 0, wrong = 0; i < 3; ++i) answers[i] = i == right ? sum : sum + (++wrong % 2 ? -10 : 10) * wrong;
+    // The wrong answers: ten below, then twenty above.
+    for (int i = 0, wrong = 0; i < 3; ++i) {
+        if (i == right) {
+            answers[i] = sum;
+            continue;
+        }
+        ++wrong;
+        answers[i] = sum + (wrong % 2 ? -10 : 10) * wrong;
+    }
     for (const char* name : {"question", "answer0", "answer1", "answer2"})
         if (engine::Node* old = overlayLayer_->getChildByName(name))
             old->removeFromParent();

@@ -38,6 +38,9 @@ void LoadingView::onEnter() {
         logo->setOpacity(0);
         logo->runAction(FadeTo::create(kFadeIn, 255));
         addChild(logo);
+        // Once the card hides the screen and holds still, the picture for the
+        // dissolve is made, so the frame the tiles start in stays light.
+        runAction(Sequence::create(DelayTime::create(kFadeIn), CallFunc::create([this] { prepareTiles(); })));
     }
     GridNode::onEnter();
 }

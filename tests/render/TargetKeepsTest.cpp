@@ -140,5 +140,65 @@ TEST_P(TargetKeepsTest, ARenderTextureStillHoldsItsPictureFramesLater) {
     }
 }
 
+// The renderer keeps the GPU copy of a freed window-sized target for the next
+// one: the next starts empty all the same, a smaller target is never kept, and
+// a tile fade-out whose picture was prepared makes no target while it runs.
+TEST_P(TargetKeepsTest, AFreedWindowSizedTargetIsReusedEmpty) {
+    fillWindow();
+    presentFrame();
+    auto freeNow = [](RenderTexture* rt) {
+        rt->release();
+        AutoreleasePool::getInstance().drain();
+    };
+    RenderTexture* first = RenderTexture::create(kWin, kWin);
+    ASSERT_NE(first, nullptr);
+    first->retain();
+    first->clear(kRed);
+    EXPECT_FALSE(renderer_->hasSpareTarget());
+    freeNow(first);
+    EXPECT_TRUE(renderer_->hasSpareTarget());
+
+    RenderTexture* second = RenderTexture::create(kWin, kWin);
+    ASSERT_NE(second, nullptr);
+    second->retain();
+    Sprite* blue = Sprite::createWithTexture(makeSolid(kBlue, 8, 8));
+    blue->setPosition(4, 4);
+    blue->retain();
+    second->begin();
+    second->visitNode(blue);
+    second->end();
+    EXPECT_FALSE(renderer_->hasSpareTarget()) << "the spare was taken";
+    const Image picture = second->newImage();
+    EXPECT_TRUE(near(picture.getPixel(2, kWin - 3), kBlue));
+    EXPECT_EQ(picture.getPixel(kWin / 2, kWin / 2).a, 0) << "nothing left of the freed target's red";
+    blue->release();
+    freeNow(second);
+
+    RenderTexture* small = RenderTexture::create(kWin / 2, kWin);
+    ASSERT_NE(small, nullptr);
+    small->retain();
+    small->clear(kRed);
+    freeNow(small);
+    EXPECT_TRUE(renderer_->hasSpareTarget()) << "the window-sized spare stays";
+    RenderTexture* third = RenderTexture::create(kWin, kWin);  // takes it
+    third->clear(kGreen);
+    AutoreleasePool::getInstance().drain();
+    EXPECT_TRUE(renderer_->hasSpareTarget()) << "and is back once that one is freed";
+
+    GridNode* grid = GridNode::create();
+    Sprite* cover = Sprite::createWithTexture(makeSolid(kBlue, kWin, kWin));
+    cover->setPosition(kWin / 2.f, kWin / 2.f);
+    grid->addChild(cover);
+    scene_->addChild(grid, 10);
+    grid->prepareTiles();
+    EXPECT_FALSE(renderer_->hasSpareTarget()) << "the tile picture took the spare";
+    const int targets = renderer_->getDeviceRenderTargetCount();
+    grid->fadeOutTiles(1.f);
+    Director::getInstance()->advance(0.25f);
+    const Image tiled = frame();
+    EXPECT_EQ(renderer_->getDeviceRenderTargetCount(), targets) << "the fade made no target of its own";
+    EXPECT_TRUE(near(at(tiled, 2, 2), kBlue)) << "the bottom-left tile still shows the node";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TargetKeepsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Software" : "GL"; });

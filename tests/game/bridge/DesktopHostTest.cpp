@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "BridgeFixture.h"
 #include "ScratchDir.h"
@@ -406,6 +408,10 @@ TEST_F(DesktopHostTest, StoreAndRatingPagesWaitForAGrownUp) {
         ASSERT_EQ(host->getOverlay(), Overlay::ParentalGate);
         const int sum = host->getGateSum();
         EXPECT_GE(sum, 24) << "two two-digit numbers";
+        std::set<std::string> offered;
+        for (const char* name : {"answer0", "answer1", "answer2"}) offered.insert(host->buttonCaption(name));
+        EXPECT_EQ(offered.size(), 3u) << "three different answers";
+        EXPECT_EQ(offered.count(std::to_string(sum)), 1u) << "one of them right";
         EXPECT_EQ(host->getToast().find(rating), std::string::npos);
         c.act();
         EXPECT_EQ(host->getToast().find(rating) != std::string::npos, c.opens);
