@@ -12,6 +12,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventListener.h"
+#include "engine/formats/LayoutReader.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -53,6 +54,17 @@ bool TikoBaseView::init() {
 void TikoBaseView::failBuild(const char* view, const std::string& file) {
     log("%s: %s did not load; the view is not shown", view, file.c_str());
     buildFailed_ = true;
+}
+
+Node* TikoBaseView::addUiOrFail(const char* view, const std::string& file, ALIGNTYPE align, SCALETYPE scale) {
+    Node* ui = TikoReaderManager::getNodeFromStudio(file, align, scale, 768, 1024);
+    if (!LayoutReader::isLoaded(ui)) {  // a broken file gives an empty node, never null
+        failBuild(view, file);
+        return nullptr;
+    }
+    setUINode(ui);
+    addChild(ui);
+    return ui;
 }
 
 void TikoBaseView::registerTouchListener(int fixedPriority) {

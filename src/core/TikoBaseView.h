@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TikoReaderManager.h"
 #include "engine/base/Ref.h"
 #include "engine/events/ListenerSlot.h"
 #include "engine/scene/Node.h"
@@ -100,6 +101,9 @@ protected:
     // For onRun: this view cannot work (its layout did not load), so create()
     // gives null and callers skip it, as they skip any failed view. Logs file.
     void failBuild(const char* view, const std::string& file);
+    // For onRun: file laid out on the 768 x 1024 design, added and kept as
+    // the UI node; null, after failBuild, when the file did not load.
+    engine::Node* addUiOrFail(const char* view, const std::string& file, ALIGNTYPE align, SCALETYPE scale);
 
 private:
     int effectTicks_ = 0;

@@ -34,10 +34,6 @@ std::vector<std::string> MakeHairLevelView::pagePictures() {
 void MakeHairLevelView::onRun() {
     addGrayLayer();
     Node* ui = TikoReaderManager::getNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, 768, 1024);
-    if (!ui) {
-        log("MakeHairLevelView: the level list did not load");
-        return;
-    }
     setUINode(ui);
     addChild(ui);
     addLevelIcon();

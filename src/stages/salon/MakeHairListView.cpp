@@ -29,10 +29,6 @@ MakeHairListView* MakeHairListView::create() { return finishCreate(new (std::not
 
 void MakeHairListView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio("list.csb", ALIGN_RIGHT_CENTER, SCALE_SMALL, 768, 1024);
-    if (!ui) {
-        log("MakeHairListView: the list strip did not load");
-        return;
-    }
     setUINode(ui);
     addChild(ui);
 }

@@ -11,7 +11,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/formats/LayoutReader.h"
 #include "engine/events/Touch.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
@@ -41,13 +40,7 @@ Node* MakeHairPingFenView::getChildOfUi(const std::string& name) const {
 
 void MakeHairPingFenView::onRun() {
     addGrayLayer();
-    Node* ui = TikoReaderManager::getNodeFromStudio("2_pingfen.csb", ALIGN_CENTER, SCALE_SMALL, 768, 1024);
-    if (!LayoutReader::isLoaded(ui)) {  // a broken file gives an empty node, never null
-        failBuild("MakeHairPingFenView", "2_pingfen.csb");
-        return;
-    }
-    setUINode(ui);
-    addChild(ui);
+    if (!addUiOrFail("MakeHairPingFenView", "2_pingfen.csb", ALIGN_CENTER, SCALE_SMALL)) return;
     for (const char* name : kStars)
         if (Node* star = getChildOfUi(name)) star->setVisible(false);
     for (const char* name : kButtons)

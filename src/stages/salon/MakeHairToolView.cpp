@@ -48,10 +48,6 @@ void MakeHairToolView::onRun() {
     const bool level = TikoData::getInstance()->getSelectModel() != 0;
     Node* ui = TikoReaderManager::getNodeFromStudio(level ? "2_ui_1.csb" : "2_ui_2.csb", ALIGN_CENTER_BOTTOM,
                                                     SCALE_FULL_X, 768, 1024);
-    if (!ui) {
-        log("MakeHairToolView: the tool shelf did not load");
-        return;
-    }
     setUINode(ui);
     setMaxPage(level ? kLevelPages : kFreePages);
     addChild(ui);

@@ -68,10 +68,6 @@ void MakeHairView::onRun() {
         setUIBgNode(bg);
     }
     Node* ui = TikoReaderManager::getNodeFromStudio("2.csb", ALIGN_CENTER_BOTTOM, SCALE_SMALL, 768, 1024);
-    if (!ui) {
-        log("MakeHairView: the salon layout did not load");
-        return;
-    }
     addChild(ui);
     setUINode(ui);
     if (TikoButtonLayer* buttons = TikoButtonLayer::getInstance()) buttons->setNextVisible(false);

@@ -3,11 +3,9 @@
 
 #include <new>
 
-#include "core/TikoReaderManager.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/formats/LayoutReader.h"
 #include "engine/events/Touch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -56,13 +54,7 @@ void MakeHairYangShiView::onRun() {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
-    Node* ui = TikoReaderManager::getNodeFromStudio("2_yangshi.csb", ALIGN_CENTER_BOTTOM, SCALE_SMALL, 768, 1024);
-    if (!LayoutReader::isLoaded(ui)) {  // a broken file gives an empty node, never null
-        failBuild("MakeHairYangShiView", "2_yangshi.csb");
-        return;
-    }
-    setUINode(ui);
-    addChild(ui);
+    if (!addUiOrFail("MakeHairYangShiView", "2_yangshi.csb", ALIGN_CENTER_BOTTOM, SCALE_SMALL)) return;
     const int level = TikoData::getInstance()->getSelectHair();
     Texture2D* target = TextureCache::getInstance().addImage(MakeHairLevelView::targetPicture(level));
     if (!target) log("MakeHairYangShiView: no target picture for level %d", level);

@@ -107,10 +107,6 @@ MaskToolView* MaskToolView::create() { return finishCreate(new (std::nothrow) Ma
 
 void MaskToolView::onRun() {
     Node* ui = TikoReaderManager::getNodeFromStudio("1_ui.csb", ALIGN_CENTER_BOTTOM, SCALE_FULL_X, 768, 1024);
-    if (!ui) {
-        log("MaskToolView: the tool shelf did not load");
-        return;
-    }
     addChild(ui);
     setUINode(ui);
     if (Node* plate = ui->getChildByName(kPlate)) plate->setVisible(false);
