@@ -52,6 +52,28 @@ void GridNode::prepareTiles() {
     const float ppp = renderer->getPixelsPerPoint();
     if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return;
     renderer->clearTarget(target_, Color4B(0, 0, 0, 0));
+    pictureDrawn_ = false;
+    pictureDue_ = holdsStill_;
+}
+
+void GridNode::setHoldsStill(bool still) {
+    holdsStill_ = still;
+    if (!still) pictureDue_ = false;
+}
+
+bool GridNode::drawPicture(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity,
+                           const Color3B& parentColor) {
+    pictureDue_ = false;
+    pictureDrawn_ = false;
+    // The picture matches the window's pixels, so tiles stay sharp on high-DPI screens.
+    const Size win = Director::getInstance()->getWinSize();
+    const float ppp = renderer.getPixelsPerPoint();
+    if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return false;
+    if (!renderer.beginTarget(target_, true, ppp)) return false;
+    Node::visit(renderer, parentWorld, parentOpacity, parentColor);
+    renderer.endTarget();
+    pictureDrawn_ = true;
+    return true;
 }
 
 bool GridNode::makeTarget(int pixelsWide, int pixelsHigh) {
@@ -61,6 +83,7 @@ bool GridNode::makeTarget(int pixelsWide, int pixelsHigh) {
         target_ = nullptr;
     }
     if (target_) return true;
+    pictureDrawn_ = false;
     target_ = Texture2D::create(tw, th);
     if (!target_) return false;
     target_->retain();
@@ -85,19 +108,14 @@ void GridNode::visit(RenderQueue& queue, const AffineTransform& parentWorld, uin
     auto* renderer = dynamic_cast<Renderer*>(&queue);
     if (!active_ || !renderer) {
         Node::visit(queue, parentWorld, parentOpacity, parentColor);
+        if (pictureDue_ && renderer) drawPicture(*renderer, parentWorld, parentOpacity, parentColor);
         return;
     }
     if (progress_ >= 1.f) return;  // every tile is gone
-    // The picture matches the window's pixels, so tiles stay sharp on high-DPI screens.
-    const Size win = Director::getInstance()->getWinSize();
-    const float ppp = renderer->getPixelsPerPoint();
-    if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return;
-    // The whole subtree, where it stands on screen, into the picture.
-    if (!renderer->beginTarget(target_, true, ppp)) return;
-    Node::visit(*renderer, parentWorld, parentOpacity, parentColor);
-    renderer->endTarget();
+    if (!(holdsStill_ && pictureDrawn_) && !drawPicture(*renderer, parentWorld, parentOpacity, parentColor)) return;
 
     // Then the picture as tiles over this node's box.
+    const Size win = Director::getInstance()->getWinSize();
     const AffineTransform world = parentWorld * getNodeToParentTransform();
     const Size box = getContentSize();
     const float cw = box.width / cols_, ch = box.height / rows_;

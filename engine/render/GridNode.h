@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Renderer;
 class Texture2D;
 
 class GridNode : public Node {
@@ -29,8 +30,14 @@ public:
     bool isGridActive() const { return active_; }
     // Makes the picture the tiles are cut from now, GPU copy and all, so the
     // effect's first frame does not have to; call it where a slow frame cannot
-    // show, such as while this node covers the screen and holds still.
+    // show, such as while this node covers the screen and holds still. A node
+    // that holds still is also drawn into the picture, in the next frame.
     void prepareTiles();
+    // A node that holds still while its tiles go (a loading card) is drawn
+    // into the picture once, and every frame of the effect reuses it; by
+    // default the node is drawn into the picture again in every frame.
+    void setHoldsStill(bool still);
+    bool getHoldsStill() const { return holdsStill_; }
     void setGridActive(bool active) { active_ = active; }
     // How big the tile at (column, row) still is, 1 whole to 0 gone; row 0 is
     // the bottom row, column 0 the left one.
@@ -46,11 +53,17 @@ protected:
 
 private:
     bool makeTarget(int pixelsWide, int pixelsHigh);  // false: no picture
+    // The subtree, where it stands on screen, into the picture; false when it cannot be drawn.
+    bool drawPicture(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity,
+                     const Color3B& parentColor);
 
     int cols_ = 8;
     int rows_ = 8;
     float progress_ = 0.f;
     bool active_ = false;
+    bool holdsStill_ = false;
+    bool pictureDue_ = false;      // prepareTiles asked for the node in the picture
+    bool pictureDrawn_ = false;    // the picture holds the node as it stands
     Texture2D* target_ = nullptr;  // retained; made on first tiled draw
 };
 

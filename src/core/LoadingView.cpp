@@ -38,9 +38,11 @@ void LoadingView::onEnter() {
         logo->setOpacity(0);
         logo->runAction(FadeTo::create(kFadeIn, 255));
         addChild(logo);
-        // Once the card hides the screen and holds still, the picture for the
-        // dissolve is made, so the frame the tiles start in stays light.
-        runAction(Sequence::create(DelayTime::create(kFadeIn), CallFunc::create([this] { prepareTiles(); })));
+        // Once the card is whole it holds still: it is drawn into the picture for
+        // the dissolve then, under cover, and the tiles reuse that picture, so
+        // the frames of the dissolve draw less than the card itself.
+        setHoldsStill(true);
+        runAction(Sequence::create(DelayTime::create(kTilesAt), CallFunc::create([this] { prepareTiles(); })));
     }
     GridNode::onEnter();
 }

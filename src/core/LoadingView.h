@@ -13,6 +13,7 @@ class LoadingView : public engine::GridNode {
 public:
     static constexpr float kFadeIn = 0.5f;
     static constexpr float kDissolve = 1.5f;
+    static constexpr float kTilesAt = kFadeIn + 0.1f;  // the card, whole, into the dissolve's picture
 
     static LoadingView* create();  // autoreleased
 

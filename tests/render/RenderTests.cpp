@@ -319,6 +319,32 @@ TEST_F(RenderFixture, TileFadeOutHalfWay) {
     EXPECT_TRUE(near(at(end, 32, 32), kBlack));
 }
 
+// A grid that holds still is drawn into its picture once, in the frame after
+// prepareTiles, and its tiles show that picture even if the node changed
+// since; one that does not hold still is drawn again in every tiled frame.
+TEST_F(RenderFixture, ATileFadeThatHoldsStillReusesItsPicture) {
+    for (const bool still : {true, false}) {
+        SCOPED_TRACE(still ? "holds still" : "drawn every frame");
+        scene_->removeAllChildren();
+        GridNode* grid = GridNode::create();
+        grid->setHoldsStill(still);
+        Sprite* card = Sprite::createWithTexture(makeSolid(kBlue, kWin, kWin));
+        card->setPosition(kWin / 2.f, kWin / 2.f);
+        grid->addChild(card);
+        scene_->addChild(grid);
+        grid->prepareTiles();
+        EXPECT_TRUE(near(at(frame(), 32, 32), kBlue));  // drawn as it stands, and into the picture
+
+        card->setTexture(makeSolid(kRed, kWin, kWin));
+        grid->fadeOutTiles(1.f);
+        Director::getInstance()->advance(0.1f);
+        const Image tiled = frame();
+        EXPECT_TRUE(near(at(tiled, 4, 4), still ? kBlue : kRed));
+        Director::getInstance()->advance(0.2f);
+        EXPECT_TRUE(near(at(frame(), 4, 4), still ? kBlue : kRed)) << "and in the frames after";
+    }
+}
+
 TEST_F(RenderFixture, SpritesOfOneTextureShareOneGeometryCall) {
     Texture2D* a = makeSolid(kWhite, 4, 4);
     Texture2D* b = makeSolid(kRed, 4, 4);
