@@ -6,7 +6,10 @@
 //                that opens a pop-up, the launch for the first page;
 //   slowest /    wall time of every other frame from the page change to the
 //   mean frame   end of the play on the page: update, draw, present and a
-//                one-pixel read that waits for the GL driver to finish;
+//                one-pixel read that waits for the GL driver to finish; the
+//                slowest leaves out frames under the whole, still loading
+//                card (the page change itself: nothing on screen moves), whose
+//                slowest is given below the table;
 //   textures MB  the peak pixel bytes of the live textures once the page is in
 //                (Texture2D::getLiveBytes);
 //   resident MB  the process's resident memory at the end of the play.
@@ -39,6 +42,8 @@
 
 #include "BenchProcess.h"
 #include "app/TikoApp.h"
+#include "core/LoadingView.h"
+#include "core/TikoEffectLayer.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderQueue.h"
@@ -252,6 +257,8 @@ struct Row {
     double slowestCpuMs = 0.0, meanCpuMs = 0.0;  // update + draw on the main thread
     double slowestCpuAt = 0.0;
     double slowestFill = 0.0, meanFill = 0.0;    // screens of pixels drawn
+    double coveredSlowestMs = 0.0;                // frames under the whole, still card
+    double coveredSlowestAt = 0.0;
     long long textureBytes = 0;
     long residentKb = 0;
     long frames = 0;
@@ -339,7 +346,12 @@ public:
             row_.slowestCpuMs = updateMs + drawMs;
             row_.slowestCpuAt = at;
         }
-        if (wallMs > row_.slowestMs) {
+        if (underWholeCard()) {
+            if (wallMs > row_.coveredSlowestMs) {
+                row_.coveredSlowestMs = wallMs;
+                row_.coveredSlowestAt = at;
+            }
+        } else if (wallMs > row_.slowestMs) {
             row_.slowestMs = wallMs;
             row_.slowestAt = at;
             row_.slowestUpdateMs = updateMs;
@@ -349,6 +361,19 @@ public:
     }
 
 private:
+    // The loading card is up, whole (faded in and not yet dissolving): the
+    // frame shows the same still picture as the one before.
+    static bool underWholeCard() {
+        for (Node* child : TikoEffectLayer::getInstance()->getChildren()) {
+            auto* card = dynamic_cast<LoadingView*>(child);
+            if (!card || !card->isVisible() || card->isGridActive()) continue;
+            bool whole = !card->getChildren().empty();
+            for (Node* picture : card->getChildren()) whole = whole && picture->getOpacity() == 255;
+            if (whole) return true;
+        }
+        return false;
+    }
+
     TimedView* view_;
     const Segment* segment_ = nullptr;
     Row row_;
@@ -363,10 +388,10 @@ private:
 };
 
 void printRow(const Row& r) {
-    std::printf("row\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%ld\t%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
+    std::printf("row\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%ld\t%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n",
                 r.page.c_str(), r.buildMs, r.slowestMs, r.meanMs, r.slowestAt, r.textureBytes, r.residentKb, r.frames,
                 r.slowestUpdateMs, r.slowestDrawMs, r.meanUpdateMs, r.meanDrawMs, r.slowestCpuMs, r.meanCpuMs,
-                r.slowestFill, r.meanFill, r.slowestCpuAt);
+                r.slowestFill, r.meanFill, r.slowestCpuAt, r.coveredSlowestMs, r.coveredSlowestAt);
 }
 
 int runStretch(const Stretch& stretch, const Window& win) {
@@ -465,7 +490,7 @@ void readChild(const std::string& out, Figures& figures) {
         std::istringstream cells(line);
         std::string cell;
         while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        if (f.size() == 18 && f[0] == "row") {
+        if (f.size() == 20 && f[0] == "row") {
             Row r;
             r.page = f[1];
             r.buildMs = std::atof(f[2].c_str());
@@ -484,6 +509,8 @@ void readChild(const std::string& out, Figures& figures) {
             r.slowestFill = std::atof(f[15].c_str());
             r.meanFill = std::atof(f[16].c_str());
             r.slowestCpuAt = std::atof(f[17].c_str());
+            r.coveredSlowestMs = std::atof(f[18].c_str());
+            r.coveredSlowestAt = std::atof(f[19].c_str());
             figures.rows[r.page] = r;
         } else if (f.size() == 2 && f[0] == "renderer") {
             figures.renderer = f[1];
@@ -609,10 +636,11 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < bySize.size(); ++i)
         for (const auto& [page, r] : bySize[i].rows)
             std::printf("  %s at %s: slowest %.1f ms at %.2f s (update %.2f, draw %.2f, fill %.1f); "
-                        "mean update %.2f, draw %.2f, fill %.1f; CPU slowest %.2f at %.2f s; %ld frames\n",
+                        "mean update %.2f, draw %.2f, fill %.1f; CPU slowest %.2f at %.2f s; %ld frames; "
+                        "under the whole card: slowest %.1f ms at %.2f s\n",
                         page.c_str(), sizeName(kWindows[i]).c_str(), r.slowestMs, r.slowestAt, r.slowestUpdateMs,
                         r.slowestDrawMs, r.slowestFill, r.meanUpdateMs, r.meanDrawMs, r.meanFill, r.slowestCpuMs,
-                        r.slowestCpuAt, r.frames);
+                        r.slowestCpuAt, r.frames, r.coveredSlowestMs, r.coveredSlowestAt);
     std::printf("\nrenderer: %s%s\n", renderer.c_str(), oneCore ? ", LP_NUM_THREADS=0" : "");
     std::printf("out of goal: %s\n", over.empty() ? "none" : "");
     for (const std::string& o : over) std::printf("  %s\n", o.c_str());

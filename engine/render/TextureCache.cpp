@@ -422,6 +422,8 @@ bool TextureCache::isPrefetchDone(PrefetchId id) const {
     return it == prefetcher_->batches.end() || (it->second.finished && !it->second.done);
 }
 
+bool TextureCache::isPrefetchHeld(PrefetchId id) const { return prefetcher_->batches.count(id) != 0; }
+
 void TextureCache::cancelAllPrefetches() {
     Prefetcher& state = *prefetcher_;
     {

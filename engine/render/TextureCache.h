@@ -71,6 +71,7 @@ public:
     // still in flight is cancelled and its done never runs. Unknown ids: nothing.
     void endPrefetch(PrefetchId id);
     bool isPrefetchDone(PrefetchId id) const;  // true once done ran, and for ended or unknown ids
+    bool isPrefetchHeld(PrefetchId id) const;  // true until the prefetch is ended or cancelled
     bool hasPicturesInFlight() const;          // some picture is still being decoded for a prefetch
     // Cancels every prefetch (no done runs) and waits for the worker threads
     // to stop; the director's reset calls it. A later prefetch starts them again.

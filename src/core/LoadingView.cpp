@@ -12,6 +12,16 @@
 
 using namespace engine;
 
+namespace {
+constexpr const char* kBack = "loader/logo_bj.png";
+constexpr const char* kLogo = "loader/logo_cn.png";
+}  // namespace
+
+const std::vector<std::string>& LoadingView::pictures() {
+    static const std::vector<std::string> all{kBack, kLogo};
+    return all;
+}
+
 LoadingView* LoadingView::create() { return finishCreate(new (std::nothrow) LoadingView()); }
 
 void LoadingView::onEnter() {
@@ -24,14 +34,14 @@ void LoadingView::onEnter() {
         built_ = true;
         TikoScreenManager* screen = TikoScreenManager::getInstance();
         const Size win = Director::getInstance()->getVisibleSize();
-        Sprite* back = Sprite::create("loader/logo_bj.png");
+        Sprite* back = Sprite::create(kBack);
         back->setName("logo_bj");
         back->setPosition(win.width / 2.f, win.height / 2.f);
         back->setScale(screen->getScreenFullScaleX(680.f), screen->getScreenFullScaleY(1024.f));
         back->setOpacity(0);
         back->runAction(FadeTo::create(kFadeIn, 255));
         addChild(back);
-        Sprite* logo = Sprite::create("loader/logo_cn.png");
+        Sprite* logo = Sprite::create(kLogo);
         logo->setName("logo_cn");
         logo->setPosition(win.width / 2.f, win.height / 2.f);
         logo->setScale(screen->getScreenSmallScale(680.f, 680.f));

@@ -6,6 +6,9 @@
 // removes the cover when they are gone.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/events/ListenerSlot.h"
 #include "engine/render/GridNode.h"
 
@@ -16,6 +19,7 @@ public:
     static constexpr float kTilesAt = kFadeIn + 0.1f;  // the card, whole, into the dissolve's picture
 
     static LoadingView* create();  // autoreleased
+    static const std::vector<std::string>& pictures();  // the card's own
 
     void onClear();  // the tile fade-out, then the cover leaves
 

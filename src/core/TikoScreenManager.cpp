@@ -42,7 +42,10 @@ TikoScreenManager* TikoScreenManager::getInstance() {
 
 #ifdef SALON_TESTING
 void TikoScreenManager::resetInstance() {
-    if (instance_) instance_->endPrefetch();
+    if (instance_) {
+        instance_->endPrefetch();
+        TextureCache::getInstance().endPrefetch(instance_->coverPrefetch_);
+    }
     delete instance_;
     instance_ = nullptr;
 }
@@ -53,6 +56,8 @@ const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &T
 
 void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     endPrefetch();  // a change made under the cover replaces that change, and its prefetch
+    if (prefetchEnabled_ && !TextureCache::getInstance().isPrefetchHeld(coverPrefetch_))
+        coverPrefetch_ = TextureCache::getInstance().prefetch(LoadingView::pictures());
     forgetPendingUnlock();
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {

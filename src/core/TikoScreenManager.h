@@ -79,6 +79,9 @@ private:
 
     CURRENTSCENE currentScene_ = SCENE_NONE;
     unsigned prefetch_ = 0;  // the texture cache's prefetch for the page under the cover; 0: none
+    // The cover's own pictures, decoded ahead from the first page change on and
+    // held for good (every change shows them), so no change decodes them itself.
+    unsigned coverPrefetch_ = 0;
     bool prefetchEnabled_ = true;
     static TikoScreenManager* instance_;
 };

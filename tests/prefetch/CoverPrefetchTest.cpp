@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "Waiting.h"
+#include "core/LoadingView.h"
 #include "core/TikoMainLayer.h"
 #include "core/TikoSceneTable.h"
 #include "core/TikoScreenManager.h"
@@ -110,8 +111,23 @@ TEST_F(CoverPrefetchTest, WithoutPrefetchOrWithoutTheCoverTheBuildDecodesItself)
         screen()->changeScene(scene, false);
         EXPECT_GT(cache().getStats().misses, 0u);
         advance(0.5f);
-        EXPECT_EQ(cache().getStats().prefetchDecodes, 0u);
+        EXPECT_LE(cache().getStats().prefetchDecodes, LoadingView::pictures().size()) << "the cover's card only";
     }
+}
+
+// The card's own pictures are decoded ahead from the first page change on,
+// which has no cover at launch, so the first cover decodes nothing itself.
+TEST_F(CoverPrefetchTest, TheFirstCoverFindsItsCardCached) {
+    screen()->changeScene(SCENE_LOGO, false);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !cache().hasPicturesInFlight(); }, 30.0,
+                                       [] { cache().deliverPrefetched(); }));
+    advance(0.5f);
+    cache().resetStats();
+    screen()->changeScene(SCENE_HOME, true);
+    advance(0.1f);
+    EXPECT_EQ(cache().getStats().misses, 0u);
+    EXPECT_EQ(cache().getStats().waits, 0u);
+    EXPECT_GE(cache().getStats().hits, LoadingView::pictures().size());
 }
 
 // The level list opens on a tap over the salon, with no cover of its own: the
