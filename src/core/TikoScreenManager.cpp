@@ -56,8 +56,6 @@ const engine::TestResets::Registrar kReset(engine::TestResets::Phase::Others, &T
 
 void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     endPrefetch();  // a change made under the cover replaces that change, and its prefetch
-    if (prefetchEnabled_ && !TextureCache::getInstance().isPrefetchHeld(coverPrefetch_))
-        coverPrefetch_ = TextureCache::getInstance().prefetch(LoadingView::pictures());
     forgetPendingUnlock();
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {
@@ -69,12 +67,21 @@ void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     TikoEffectLayer::getInstance()->removeAllChildren();
 
     if (!withLoading) {
+        // The launch's first page comes this way: its first frame is not kept
+        // waiting for the card's pictures, which come in a moment later.
+        if (Scene* running = Director::getInstance()->getRunningScene())
+            running->runAction(Sequence::create(DelayTime::create(kCoverStep), CallFunc::create([] {
+                TikoScreenManager::getInstance()->prefetchCover();
+            })));
+        else
+            prefetchCover();
         TikoMainLayer::getInstance()->removeAllChildren();
         TikoBgLayer::getInstance()->removeAllChildren();
         loadingCallBack();
         return;
     }
 
+    prefetchCover();  // in case no change came before: for the next cover
     LoadingView* cover = LoadingView::create();
     if (!cover) {  // cannot happen short of memory; change without the cover then
         log("changeScene: no loading cover, changing at once");
@@ -102,6 +109,11 @@ void TikoScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
             screen->endPrefetch();
         }),
         DelayTime::create(kCoverHold), CallFunc::create([cover] { cover->onClear(); })));
+}
+
+void TikoScreenManager::prefetchCover() {
+    if (prefetchEnabled_ && !TextureCache::getInstance().isPrefetchHeld(coverPrefetch_))
+        coverPrefetch_ = TextureCache::getInstance().prefetch(LoadingView::pictures());
 }
 
 void TikoScreenManager::startPrefetch() {

@@ -75,12 +75,14 @@ private:
     static void forgetPendingUnlock();
     TikoScreenManager() = default;
     void startPrefetch();  // the cover's step after the purge
+    void prefetchCover();  // the card's own pictures, unless they are held already
     void endPrefetch();    // the page holds its own pictures now, or the change was replaced
 
     CURRENTSCENE currentScene_ = SCENE_NONE;
     unsigned prefetch_ = 0;  // the texture cache's prefetch for the page under the cover; 0: none
-    // The cover's own pictures, decoded ahead from the first page change on and
-    // held for good (every change shows them), so no change decodes them itself.
+    // The cover's own pictures, decoded ahead from just after the first page
+    // change on and held for good (every change shows them), so no cover but
+    // one coming at once decodes them itself.
     unsigned coverPrefetch_ = 0;
     bool prefetchEnabled_ = true;
     static TikoScreenManager* instance_;

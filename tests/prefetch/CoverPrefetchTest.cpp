@@ -115,10 +115,11 @@ TEST_F(CoverPrefetchTest, WithoutPrefetchOrWithoutTheCoverTheBuildDecodesItself)
     }
 }
 
-// The card's own pictures are decoded ahead from the first page change on,
-// which has no cover at launch, so the first cover decodes nothing itself.
+// The card's own pictures are decoded ahead a moment after the first page
+// change, which has no cover at launch, so the first cover decodes nothing itself.
 TEST_F(CoverPrefetchTest, TheFirstCoverFindsItsCardCached) {
     screen()->changeScene(SCENE_LOGO, false);
+    advance(0.5f);  // a moment after the launch's page
     ASSERT_TRUE(testsupport::waitUntil([] { return !cache().hasPicturesInFlight(); }, 30.0,
                                        [] { cache().deliverPrefetched(); }));
     advance(0.5f);
