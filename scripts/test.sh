@@ -9,7 +9,10 @@ salon_ensure_packages
 build=build-asan
 jobs=$(nproc)
 # The benchmarks are built by scripts/play.sh; the suite does not run them.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSALON_SANITIZE=ON -DSALON_TESTING=ON -DSALON_BENCH=OFF
+# Line tables only (-g1): sanitizer reports still name file and line, and the
+# build takes about a third less time than with full debug information.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSALON_SANITIZE=ON -DSALON_TESTING=ON -DSALON_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 cmake --build "$build" -j "$jobs"
 # intercept_tls_get_addr=0: the leak checker's own record of the GL driver's
 # thread-local blocks comes out garbled in some builds (which ones depends on

@@ -84,11 +84,9 @@ bool GridNode::makeTarget(int pixelsWide, int pixelsHigh) {
     }
     if (target_) return true;
     pictureDrawn_ = false;
-    target_ = Texture2D::create(tw, th);
+    target_ = Texture2D::createRenderTarget(tw, th);
     if (!target_) return false;
     target_->retain();
-    target_->setRenderTarget(true);
-    target_->setPremultipliedAlpha(true);
     return true;
 }
 

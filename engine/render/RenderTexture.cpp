@@ -22,11 +22,9 @@ bool RenderTexture::init() {
     }
     width_ = width;
     height_ = height;
-    texture_ = Texture2D::create(width, height);
+    texture_ = Texture2D::createRenderTarget(width, height);
     if (!texture_) return false;
     texture_->retain();
-    texture_->setRenderTarget(true);
-    texture_->setPremultipliedAlpha(true);
     sprite_ = Sprite::createWithTexture(texture_);
     if (!sprite_) return false;
     addChild(sprite_);

@@ -6,6 +6,14 @@
 
 namespace engine {
 
+Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
+    Texture2D* t = create(pixelsWide, pixelsHigh);
+    if (!t) return nullptr;
+    t->setRenderTarget(true);
+    t->setPremultipliedAlpha(true);
+    return t;
+}
+
 Texture2D* Texture2D::create(int pixelsWide, int pixelsHigh) {
     if (pixelsWide <= 0 || pixelsHigh <= 0) {
         log("Texture2D::create: bad size %dx%d", pixelsWide, pixelsHigh);

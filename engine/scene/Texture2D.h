@@ -23,6 +23,8 @@ class Texture2D : public Ref {
 public:
     static Texture2D* create(int pixelsWide, int pixelsHigh);  // autoreleased, transparent; null for a bad size
     static Texture2D* createWithImage(Image image);             // autoreleased; null for an empty image
+    // Autoreleased, transparent, a render target holding premultiplied colour; null for a bad size.
+    static Texture2D* createRenderTarget(int pixelsWide, int pixelsHigh);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
