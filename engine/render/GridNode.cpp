@@ -48,9 +48,7 @@ void GridNode::setTileFadeProgress(float progress) {
 void GridNode::prepareTiles() {
     Renderer* renderer = Renderer::getCurrent();
     if (!renderer) return;  // nothing draws, so nothing is slow
-    const Size win = Director::getInstance()->getWinSize();
-    const float ppp = renderer->getPixelsPerPoint();
-    if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return;
+    if (!makeTarget(*renderer)) return;
     renderer->clearTarget(target_, Color4B(0, 0, 0, 0));
     pictureDrawn_ = false;
     pictureDue_ = holdsStill_;
@@ -65,19 +63,18 @@ bool GridNode::drawPicture(Renderer& renderer, const AffineTransform& parentWorl
                            const Color3B& parentColor) {
     pictureDue_ = false;
     pictureDrawn_ = false;
-    // The picture matches the window's pixels, so tiles stay sharp on high-DPI screens.
-    const Size win = Director::getInstance()->getWinSize();
-    const float ppp = renderer.getPixelsPerPoint();
-    if (!makeTarget(int(win.width * ppp), int(win.height * ppp))) return false;
-    if (!renderer.beginTarget(target_, true, ppp)) return false;
+    if (!makeTarget(renderer)) return false;
+    if (!renderer.beginTarget(target_, true, renderer.getPixelsPerPoint())) return false;
     Node::visit(renderer, parentWorld, parentOpacity, parentColor);
     renderer.endTarget();
     pictureDrawn_ = true;
     return true;
 }
 
-bool GridNode::makeTarget(int pixelsWide, int pixelsHigh) {
-    const int tw = std::max(1, pixelsWide), th = std::max(1, pixelsHigh);
+bool GridNode::makeTarget(const Renderer& renderer) {
+    const Size win = Director::getInstance()->getWinSize();
+    const float ppp = renderer.getPixelsPerPoint();
+    const int tw = std::max(1, int(win.width * ppp)), th = std::max(1, int(win.height * ppp));
     if (target_ && (target_->getPixelsWide() != tw || target_->getPixelsHigh() != th)) {
         target_->release();
         target_ = nullptr;

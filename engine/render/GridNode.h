@@ -37,7 +37,6 @@ public:
     // into the picture once, and every frame of the effect reuses it; by
     // default the node is drawn into the picture again in every frame.
     void setHoldsStill(bool still);
-    bool getHoldsStill() const { return holdsStill_; }
     void setGridActive(bool active) { active_ = active; }
     // How big the tile at (column, row) still is, 1 whole to 0 gone; row 0 is
     // the bottom row, column 0 the left one.
@@ -52,7 +51,9 @@ protected:
     bool init() override;
 
 private:
-    bool makeTarget(int pixelsWide, int pixelsHigh);  // false: no picture
+    // The picture, the window's size in pixels so tiles stay sharp on high-DPI
+    // screens, made or remade as needed; false: no picture.
+    bool makeTarget(const Renderer& renderer);
     // The subtree, where it stands on screen, into the picture; false when it cannot be drawn.
     bool drawPicture(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity,
                      const Color3B& parentColor);

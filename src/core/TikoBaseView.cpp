@@ -19,7 +19,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kEffectTickKey = "updateEffect";
-constexpr const char* kGrayLayerName = "grayLayer";
 constexpr float kEffectTick = 0.05f;
 constexpr int kEffectTicksBetweenSounds = 10;
 constexpr float kPopTime = 0.5f;       // the whole UI node, and the first panel
@@ -28,7 +27,7 @@ constexpr float kPanelStagger = 0.15f;
 constexpr float kGrayFadeTime = 0.5f;
 
 void fadeGrayLayer(Node* owner) {
-    if (Node* gray = owner->getChildByName(kGrayLayerName)) gray->runAction(FadeTo::create(kGrayFadeTime, 0));
+    if (Node* gray = owner->getChildByName(TikoBaseView::kGrayLayerName)) gray->runAction(FadeTo::create(kGrayFadeTime, 0));
 }
 
 // A touch can hit it: it is there, shown, not fully transparent, and no ancestor is hidden.

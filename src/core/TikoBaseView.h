@@ -65,6 +65,7 @@ public:
     // The dimming backdrop "grayLayer": covers the window, fades in over 0.5 s.
     void addGrayLayer();
     static constexpr const char* kGrayPicture = "common/hui.png";  // the backdrop's picture
+    static constexpr const char* kGrayLayerName = "grayLayer";     // the backdrop's name
     // Whether a window point hits the node: false when it is null, hidden,
     // transparent or inside a hidden ancestor. Edges count as inside. A
     // widened control (TouchArea::widen) is also hit in the margin of its

@@ -19,10 +19,9 @@ namespace {
 constexpr const char* kCorner = "yangshi";
 constexpr const char* kBig = "tanchu";
 constexpr const char* kPicture = "yangshi";
-constexpr const char* kGray = "grayLayer";
 
 void fadeGray(Node* view, uint8_t to) {
-    if (Node* gray = view->getChildByName(kGray)) {
+    if (Node* gray = view->getChildByName(TikoBaseView::kGrayLayerName)) {
         gray->stopAllActions();
         gray->runAction(FadeTo::create(MakeHairYangShiView::kDimTime, to));
     }
@@ -50,7 +49,7 @@ Node* MakeHairYangShiView::getBig() const { return getUINode() ? getUINode()->ge
 
 void MakeHairYangShiView::onRun() {
     addGrayLayer();
-    if (Node* gray = getChildByName(kGray)) {
+    if (Node* gray = getChildByName(TikoBaseView::kGrayLayerName)) {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
